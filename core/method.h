@@ -1,0 +1,86 @@
+// A forecasting method: its settings, its fitting step and its forecasting step.
+//
+// Every method works on finite inputs that the caller has checked against the solver's limits.
+// fit() estimates parameters; apply() turns parameters into in-sample values, forecasts and
+// variances. A calculation is fit() followed by apply(); an update is apply() alone, with the
+// parameters read back from the model text, so both give the same numbers on the same data.
+#ifndef ORVA_CORE_METHOD_H
+#define ORVA_CORE_METHOD_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/status.h"
+
+namespace orva {
+
+enum class SolverKind { kPredictor, kFilter, kTarget };
+
+// A numeric setting of a method. A setting that allows "auto" holds kAutoSetting for it.
+struct SettingSpec {
+  const char* key;
+  double min_value;
+  double max_value;
+  double default_value;
+  bool integer;
+  bool allows_auto;
+  const char* description;
+};
+
+constexpr double kAutoSetting = -1.0;
+
+using Settings = std::map<std::string, double>;
+// Fitted parameters and fit statistics: named lists of finite numbers.
+using ParamMap = std::map<std::string, std::vector<double>>;
+
+struct MethodInput {
+  const double* inputs = nullptr;  // num_inputs series of `length` values, series-major, finite
+  int num_inputs = 0;
+  int length = 0;
+  int num_outputs = 0;
+  int forecast_len = 0;
+  // Target solvers only: num_outputs x (length + forecast_len) known values, non-finite where
+  // unknown. Null for the other kinds.
+  const double* known = nullptr;
+  const Settings* settings = nullptr;
+
+  const double* series(int s) const { return inputs + static_cast<size_t>(s) * length; }
+  size_t span() const { return static_cast<size_t>(length) + forecast_len; }
+  double setting(const char* key) const;
+};
+
+struct MethodOutput {
+  std::vector<double> values;     // num_outputs x span, laid out like the output matrix
+  std::vector<double> variances;  // the same layout
+  ParamMap stats;                 // fit statistics, written after the parameters
+};
+
+struct MethodSpec {
+  const char* id;     // the `method` value of definition files and model texts
+  const char* title;  // one line for reports
+  SolverKind kind;
+  std::vector<SettingSpec> settings;
+  // Shortest input the method can fit with these settings (at least 1).
+  int (*min_input_len)(const Settings& settings);
+  // Most numbers the parameters and statistics of one call can hold.
+  int (*max_param_values)(const Settings& settings, int num_inputs, int num_outputs);
+  Status (*fit)(const MethodInput& in, ParamMap* params);
+  Status (*apply)(const MethodInput& in, const ParamMap& params, MethodOutput* out);
+};
+
+// The method with this id, or null.
+const MethodSpec* find_method(const std::string& id);
+// All methods, in a fixed order.
+const std::vector<const MethodSpec*>& all_methods();
+
+// Key of a per-output parameter: "out1.alpha" for output 0.
+std::string output_key(int output, const char* name);
+
+// The one number stored under key, if there is exactly one and it lies in [lo, hi].
+bool get_param(const ParamMap& params, const std::string& key, double lo, double hi,
+               double* value);
+
+}  // namespace orva
+
+#endif  // ORVA_CORE_METHOD_H

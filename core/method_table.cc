@@ -1,0 +1,28 @@
+#include "core/method.h"
+#include "core/methods/methods.h"
+
+namespace orva {
+
+const std::vector<const MethodSpec*>& all_methods() {
+  static const std::vector<const MethodSpec*> methods = {
+      &naive_method(),
+      &drift_method(),
+      &seasonal_naive_method(),
+      &simple_exponential_smoothing_method(),
+      &holt_method(),
+      &damped_trend_method(),
+      &holt_winters_method(),
+      &simple_moving_average_method(),
+      &ridge_regression_method(),
+  };
+  return methods;
+}
+
+const MethodSpec* find_method(const std::string& id) {
+  for (const MethodSpec* m : all_methods()) {
+    if (id == m->id) return m;
+  }
+  return nullptr;
+}
+
+}  // namespace orva

@@ -1,0 +1,52 @@
+// Helpers shared by the method implementations.
+#ifndef ORVA_CORE_METHODS_METHOD_SUPPORT_H
+#define ORVA_CORE_METHODS_METHOD_SUPPORT_H
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/method.h"
+
+namespace orva {
+
+// Prepares out for the call's outputs: values and variances sized num_outputs x span.
+inline void size_output(const MethodInput& in, MethodOutput* out) {
+  out->values.assign(static_cast<size_t>(in.num_outputs) * in.span(), 0.0);
+  out->variances.assign(out->values.size(), 0.0);
+}
+
+inline double* output_values(const MethodInput& in, MethodOutput* out, int o) {
+  return out->values.data() + static_cast<size_t>(o) * in.span();
+}
+inline double* output_variances(const MethodInput& in, MethodOutput* out, int o) {
+  return out->variances.data() + static_cast<size_t>(o) * in.span();
+}
+
+// Stores a statistic when it is finite.
+inline void put_stat(MethodOutput* out, int o, const char* name, double value) {
+  if (std::isfinite(value)) out->stats[output_key(o, name)] = {value};
+}
+
+// Gaussian information criteria of a least-squares fit: n errors, sum of squares sse, k
+// estimated quantities (the error variance included).
+inline void put_information_criteria(MethodOutput* out, int o, int n, double sse, int k) {
+  if (n <= 0 || !(sse > 0.0)) return;
+  double loglik = -0.5 * n * (std::log(2.0 * M_PI * sse / n) + 1.0);
+  double aic = -2.0 * loglik + 2.0 * k;
+  put_stat(out, o, "loglik", loglik);
+  put_stat(out, o, "aic", aic);
+  if (n - k - 1 > 0) put_stat(out, o, "aicc", aic + 2.0 * k * (k + 1.0) / (n - k - 1.0));
+}
+
+// Residual variance with the degrees of freedom left after k estimated quantities (at least one).
+inline double residual_variance(double sse, int n, int k) {
+  return sse / std::max(1, n - k);
+}
+
+// The most recent `window` points of a series of n (all of it when shorter).
+inline int window_start(int n, int window) { return window > 0 && window < n ? n - window : 0; }
+
+}  // namespace orva
+
+#endif  // ORVA_CORE_METHODS_METHOD_SUPPORT_H

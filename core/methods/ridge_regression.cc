@@ -1,0 +1,250 @@
+// Regularised linear regression of each output's known values on the inputs at the same
+// positions (a target solver: the fitted line fills every position from the inputs).
+//
+// On the positions where the output is known (finite), the inputs are standardised and the
+// coefficients minimise sum (y - b0 - z'b)^2 + lambda |b|^2, the intercept unpenalised. lambda is
+// the setting times the number of known values, or, with "auto", the value of a grid that
+// minimises generalised cross-validation m RSS / (m - df)^2, df = 1 + tr(G (G + lambda)^-1).
+// Each position gets the value b0 + x'b and the prediction variance
+// sigma2 (1 + 1/m) + z' C z, with sigma2 = RSS / (m - df) and C = sigma2 A^-1 G A^-1,
+// A = G + lambda I, G = Z'Z: the variance of a new observation at those inputs.
+#include <cmath>
+
+#include "core/methods/method_support.h"
+#include "core/methods/methods.h"
+#include "core/numeric/linear_algebra.h"
+
+namespace orva {
+namespace {
+
+const SettingSpec kLambda = {"lambda", 0, 1e6, kAutoSetting, false, true,
+                             "ridge penalty per known value on standardised inputs"};
+constexpr int kMinKnown = 3;
+
+struct Standardised {
+  std::vector<int> rows;        // positions with a known value
+  std::vector<int> active;      // inputs that vary over those rows
+  std::vector<double> center;   // per input
+  std::vector<double> scale;    // per input, 0 for inputs left out
+};
+
+Standardised standardise(const MethodInput& in, const double* known) {
+  Standardised s;
+  for (int t = 0; t < in.length; ++t) {
+    if (std::isfinite(known[t])) s.rows.push_back(t);
+  }
+  s.center.assign(in.num_inputs, 0.0);
+  s.scale.assign(in.num_inputs, 0.0);
+  const double m = static_cast<double>(s.rows.size());
+  for (int j = 0; j < in.num_inputs; ++j) {
+    const double* x = in.series(j);
+    double mean = 0.0;
+    for (int t : s.rows) mean += x[t];
+    mean /= m;
+    double ss = 0.0;
+    for (int t : s.rows) ss += (x[t] - mean) * (x[t] - mean);
+    double sd = std::sqrt(ss / m);
+    s.center[j] = mean;
+    if (sd > 1e-12 * std::fabs(mean) && sd > 0.0 && std::isfinite(sd)) {
+      s.scale[j] = sd;
+      s.active.push_back(j);
+    }
+  }
+  return s;
+}
+
+struct RidgeSolution {
+  std::vector<double> beta;   // standardised, per active input
+  std::vector<double> ainv;   // A^-1
+  double df = 1.0;
+  double rss = 0.0;
+};
+
+bool solve_ridge(const std::vector<double>& G, const std::vector<double>& c, double ycc, int p,
+                 double lambda, RidgeSolution* r) {
+  std::vector<double> A = G;
+  for (int i = 0; i < p; ++i) A[i * p + i] += lambda;
+  if (p > 0 && !invert_spd(A, p, &r->ainv)) return false;
+  r->beta.assign(p, 0.0);
+  for (int i = 0; i < p; ++i) {
+    for (int j = 0; j < p; ++j) r->beta[i] += r->ainv[i * p + j] * c[j];
+  }
+  double trace = 0.0;
+  for (int i = 0; i < p; ++i) {
+    for (int j = 0; j < p; ++j) trace += G[i * p + j] * r->ainv[j * p + i];
+  }
+  r->df = 1.0 + trace;
+  double bc = 0.0, bgb = 0.0;
+  for (int i = 0; i < p; ++i) {
+    bc += r->beta[i] * c[i];
+    for (int j = 0; j < p; ++j) bgb += r->beta[i] * G[i * p + j] * r->beta[j];
+  }
+  r->rss = std::fmax(ycc - 2.0 * bc + bgb, 0.0);
+  return true;
+}
+
+Status fit(const MethodInput& in, ParamMap* params) {
+  const int ni = in.num_inputs;
+  const double lambda_setting = in.setting("lambda");
+  for (int o = 0; o < in.num_outputs; ++o) {
+    const double* known = in.known + static_cast<size_t>(o) * in.span();
+    Standardised s = standardise(in, known);
+    const int m = static_cast<int>(s.rows.size());
+    if (m < kMinKnown) return kBadInput;
+    const int p = static_cast<int>(s.active.size());
+    double ybar = 0.0;
+    for (int t : s.rows) ybar += known[t];
+    ybar /= m;
+    std::vector<double> G(static_cast<size_t>(p) * p, 0.0), c(p, 0.0), z(p);
+    double ycc = 0.0;
+    for (int t : s.rows) {
+      for (int i = 0; i < p; ++i) {
+        int j = s.active[i];
+        z[i] = (in.series(j)[t] - s.center[j]) / s.scale[j];
+      }
+      const double yc = known[t] - ybar;
+      ycc += yc * yc;
+      for (int i = 0; i < p; ++i) {
+        c[i] += z[i] * yc;
+        for (int k = 0; k <= i; ++k) G[i * p + k] += z[i] * z[k];
+      }
+    }
+    for (int i = 0; i < p; ++i) {
+      for (int k = 0; k < i; ++k) G[k * p + i] = G[i * p + k];
+    }
+    RidgeSolution best;
+    double best_lambda = 0.0;
+    bool found = false;
+    if (lambda_setting == kAutoSetting) {
+      double best_gcv = HUGE_VAL;
+      for (int e = 0; e <= 44; ++e) {
+        const double lambda = m * std::pow(10.0, -7.0 + 0.25 * e);
+        RidgeSolution r;
+        if (!solve_ridge(G, c, ycc, p, lambda, &r) || m - r.df < 1.0) continue;
+        const double gcv = m * r.rss / ((m - r.df) * (m - r.df));
+        if (gcv < best_gcv) {
+          best_gcv = gcv;
+          best = r;
+          best_lambda = lambda;
+          found = true;
+        }
+      }
+    } else {
+      // A penalty of 0 still gets a trace of ridge so that collinear inputs stay solvable.
+      best_lambda = std::fmax(lambda_setting * m, 1e-10 * m);
+      found = solve_ridge(G, c, ycc, p, best_lambda, &best) && m - best.df >= 1.0;
+    }
+    if (!found) return kNumericalFailure;
+
+    // Exact residual sum of squares, then the parameters in the inputs' own units.
+    std::vector<double> coef(ni, 0.0);
+    double intercept = ybar;
+    for (int i = 0; i < p; ++i) {
+      int j = s.active[i];
+      coef[j] = best.beta[i] / s.scale[j];
+      intercept -= coef[j] * s.center[j];
+    }
+    double rss = 0.0;
+    for (int t : s.rows) {
+      double yhat = intercept;
+      for (int j = 0; j < ni; ++j) yhat += coef[j] * in.series(j)[t];
+      rss += (known[t] - yhat) * (known[t] - yhat);
+    }
+    const double sigma2 = rss / (m - best.df);
+    // C = sigma2 A^-1 G A^-1 over all inputs (rows and columns of left-out inputs are 0).
+    std::vector<double> cov(static_cast<size_t>(ni) * ni, 0.0);
+    for (int a = 0; a < p; ++a) {
+      for (int b = 0; b < p; ++b) {
+        double v = 0.0;
+        for (int k = 0; k < p; ++k) {
+          for (int l = 0; l < p; ++l) {
+            v += best.ainv[a * p + k] * G[k * p + l] * best.ainv[l * p + b];
+          }
+        }
+        cov[s.active[a] * ni + s.active[b]] = sigma2 * v;
+      }
+    }
+    (*params)[output_key(o, "intercept")] = {intercept};
+    (*params)[output_key(o, "coef")] = coef;
+    (*params)[output_key(o, "center")] = s.center;
+    (*params)[output_key(o, "scale")] = s.scale;
+    (*params)[output_key(o, "cov")] = cov;
+    (*params)[output_key(o, "noise")] = {sigma2 * (1.0 + 1.0 / m)};
+    (*params)[output_key(o, "lambda")] = {best_lambda / m};
+    (*params)[output_key(o, "df")] = {best.df};
+  }
+  return kOk;
+}
+
+bool get_list(const ParamMap& params, const std::string& key, size_t size,
+              const std::vector<double>** out) {
+  auto it = params.find(key);
+  if (it == params.end() || it->second.size() != size) return false;
+  *out = &it->second;
+  return true;
+}
+
+Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
+  const int ni = in.num_inputs;
+  const int n = in.length;
+  size_output(in, out);
+  for (int o = 0; o < in.num_outputs; ++o) {
+    double intercept = 0.0, noise = 0.0;
+    const std::vector<double>*coef, *center, *scale, *cov;
+    if (!get_param(params, output_key(o, "intercept"), -HUGE_VAL, HUGE_VAL, &intercept) ||
+        !get_param(params, output_key(o, "noise"), 0.0, HUGE_VAL, &noise) ||
+        !get_list(params, output_key(o, "coef"), ni, &coef) ||
+        !get_list(params, output_key(o, "center"), ni, &center) ||
+        !get_list(params, output_key(o, "scale"), ni, &scale) ||
+        !get_list(params, output_key(o, "cov"), static_cast<size_t>(ni) * ni, &cov)) {
+      return kNoParameters;
+    }
+    const double* known = in.known + static_cast<size_t>(o) * in.span();
+    double* values = output_values(in, out, o);
+    double* variances = output_variances(in, out, o);
+    std::vector<double> z(ni);
+    double sse = 0.0;
+    int m = 0;
+    for (int t = 0; t < n; ++t) {
+      double yhat = intercept;
+      for (int j = 0; j < ni; ++j) {
+        const double x = in.series(j)[t];
+        yhat += (*coef)[j] * x;
+        z[j] = (*scale)[j] > 0.0 ? (x - (*center)[j]) / (*scale)[j] : 0.0;
+      }
+      double v = noise;
+      for (int a = 0; a < ni; ++a) {
+        if (z[a] == 0.0) continue;
+        for (int b = 0; b < ni; ++b) v += z[a] * (*cov)[a * ni + b] * z[b];
+      }
+      values[t] = yhat;
+      variances[t] = std::fmax(v, 0.0);
+      if (std::isfinite(known[t])) {
+        sse += (known[t] - yhat) * (known[t] - yhat);
+        ++m;
+      }
+    }
+    put_stat(out, o, "n", m);
+    if (m > 0) {
+      put_stat(out, o, "sse", sse);
+      put_stat(out, o, "rmse", std::sqrt(sse / m));
+    }
+  }
+  return kOk;
+}
+
+int min_len(const Settings&) { return kMinKnown; }
+int max_values(const Settings&, int num_inputs, int num_outputs) {
+  return num_outputs * (8 + 3 * num_inputs + num_inputs * num_inputs);
+}
+
+}  // namespace
+
+const MethodSpec& ridge_regression_method() {
+  static const MethodSpec spec = {"ridge_regression", "Regularised linear regression",
+                                  SolverKind::kTarget, {kLambda}, min_len, max_values, fit,
+                                  apply};
+  return spec;
+}
+
+}  // namespace orva

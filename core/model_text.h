@@ -1,0 +1,38 @@
+// The model parameter text: what a calculation writes and an update reads back.
+//
+//   method = ses          # the method id
+//   fit_window = 5000     # the settings in force
+//   out1.alpha = 0.31     # parameters, per output, lists of numbers
+//   out1.sigma2 = 2.5     # fit statistics
+#ifndef ORVA_CORE_MODEL_TEXT_H
+#define ORVA_CORE_MODEL_TEXT_H
+
+#include <string>
+
+#include "core/method.h"
+#include "core/status.h"
+
+namespace orva {
+
+std::string format_model_text(const MethodSpec& method, const Settings& settings,
+                              const ParamMap& params, const ParamMap& stats);
+
+// Most bytes format_model_text can need (terminator included) for a method whose parameters
+// and statistics hold at most max_values numbers.
+int model_text_capacity(const MethodSpec& method, int max_values);
+
+struct ModelText {
+  bool names_method = false;   // the text has "method = <this method's id>"
+  bool other_method = false;   // the text names another method; its contents are ignored
+  ParamMap params;             // the numeric entries that are not settings
+};
+
+// Reads text for method. Settings in it replace those in *settings; kBadSettings when one is
+// outside its range. Entries of another method's text are ignored; lines that do not parse and
+// values that are not lists of finite numbers are ignored.
+Status read_model_text(const std::string& text, const MethodSpec& method, Settings* settings,
+                       ModelText* model);
+
+}  // namespace orva
+
+#endif  // ORVA_CORE_MODEL_TEXT_H

@@ -1,0 +1,26 @@
+// Small dense linear algebra on row-major square matrices.
+#ifndef ORVA_CORE_NUMERIC_LINEAR_ALGEBRA_H
+#define ORVA_CORE_NUMERIC_LINEAR_ALGEBRA_H
+
+#include <vector>
+
+namespace orva {
+
+// Cholesky factor of the symmetric positive definite n x n matrix a, in place (lower triangle).
+// False when a is not numerically positive definite.
+bool cholesky(std::vector<double>* a, int n);
+
+// Solves L L' x = b for the factor of cholesky(); b is overwritten with x.
+void cholesky_solve(const std::vector<double>& l, int n, double* b);
+
+// Solves the symmetric positive semi-definite system a x = b. A tiny ridge, grown as needed, is
+// added to the diagonal when a is singular, which gives the minimum-norm-like solution that least
+// squares with collinear columns needs. False only when no ridge helps (non-finite input).
+bool solve_psd(std::vector<double> a, int n, std::vector<double>* b);
+
+// Inverse of the symmetric positive definite matrix a; false when it is not.
+bool invert_spd(const std::vector<double>& a, int n, std::vector<double>* inverse);
+
+}  // namespace orva
+
+#endif  // ORVA_CORE_NUMERIC_LINEAR_ALGEBRA_H

@@ -1,0 +1,69 @@
+// Shared helpers of the solver-library tests that go through the NX exports.
+#ifndef ORVA_TESTS_CORE_CORE_TEST_SUPPORT_H
+#define ORVA_TESTS_CORE_CORE_TEST_SUPPORT_H
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "solver/nx_solver.h"
+
+namespace orva_test {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// One forecast call with owned buffers, preset the way the server presets them.
+struct Call {
+  std::string solver;
+  int num_inputs = 1;
+  int input_len = 0;
+  std::vector<double> inputs;
+  int num_outputs = 1;
+  int forecast_len = 0;
+  std::vector<double> outputs;
+  std::vector<double> variances;
+  std::vector<char> params;
+
+  Call(std::string name, std::vector<double> series, int horizon, int param_capacity = 4096)
+      : solver(std::move(name)),
+        input_len(static_cast<int>(series.size())),
+        inputs(std::move(series)),
+        forecast_len(horizon),
+        params(param_capacity, '\0') {
+    reset_outputs();
+  }
+
+  void reset_outputs() {
+    const size_t span = static_cast<size_t>(input_len) + forecast_len;
+    outputs.assign(static_cast<size_t>(num_outputs) * span, kInf);
+    variances.assign(outputs.size(), kInf);
+  }
+
+  int calculate() {
+    return NXSolverCalculateForecasts(solver.c_str(), num_inputs, input_len, inputs.data(),
+                                      num_outputs, forecast_len, outputs.data(),
+                                      variances.data(), nullptr, nullptr, 0, nullptr,
+                                      static_cast<int>(params.size()), params.data());
+  }
+  int update() {
+    return NXSolverUpdateForecasts(solver.c_str(), num_inputs, input_len, inputs.data(),
+                                   num_outputs, forecast_len, outputs.data(), variances.data(),
+                                   nullptr, nullptr, 0, nullptr, static_cast<int>(params.size()),
+                                   params.data());
+  }
+  std::string param_text() const { return std::string(params.data()); }
+  void set_param_text(const std::string& text) {
+    std::fill(params.begin(), params.end(), '\0');
+    std::copy(text.begin(), text.end(), params.begin());
+  }
+  double value(int o, int i) const { return outputs[o * (input_len + forecast_len) + i]; }
+  double variance(int o, int i) const { return variances[o * (input_len + forecast_len) + i]; }
+};
+
+// Opens the library's own solver folder (lib/ModelDrv next to liborvacore.so).
+inline bool open_default_solvers() { return NXOpenSolverPath("ModelDrv") == 1; }
+
+}  // namespace orva_test
+
+#endif  // ORVA_TESTS_CORE_CORE_TEST_SUPPORT_H
