@@ -1,0 +1,132 @@
+// Wire form of DoubleArray: a SOAP-encoded array of xsd:double.
+//
+//   <vdInputMatrix xsi:type="SOAP-ENC:Array" SOAP-ENC:arrayType="xsd:double[2]">
+//     <item xsi:type="xsd:double">1.5</item><item xsi:type="xsd:double">INF</item>
+//   </vdInputMatrix>
+//
+// An array of count 0 is written with the dimension "[0]" and no items; an array that claims
+// values but has no storage is not written at all. Reading accepts items of type xsd:double or
+// an any-type, with or without a declared dimension, and refuses arrays larger than the context's
+// maxoccurs before allocating anything for them.
+#include <cstdio>
+
+#include "contract/orva_soap.h"
+
+void soap_default_Orva__ArrayOfdouble(struct soap* soap, DoubleArray* a) {
+  a->soap = soap;
+  a->__ptr = nullptr;
+  a->__size = 0;
+}
+
+void soap_serialize_Orva__ArrayOfdouble(struct soap*, const DoubleArray*) {
+  // Arrays are always written in place (never as multi-referenced data): nothing to mark.
+}
+
+int soap_out_Orva__ArrayOfdouble(struct soap* soap, const char* tag, int id, const DoubleArray* a,
+                                 const char* /*type*/) {
+  if (a->__size > 0 && !a->__ptr) return SOAP_OK;
+  const int n = a->__size > 0 ? a->__size : 0;
+  char dimension[40];
+  std::snprintf(dimension, sizeof dimension, "xsd:double[%d]", n);
+  if (soap_set_attr(soap, "SOAP-ENC:arrayType", dimension, 1) ||
+      soap_element_begin_out(soap, tag, id, "SOAP-ENC:Array"))
+    return soap->error;
+  for (int i = 0; i < n; ++i) {
+    if (soap_send_raw(soap, "<item xsi:type=\"xsd:double\">", 28) ||
+        soap_send(soap, soap_double2s(soap, a->__ptr[i])) || soap_send_raw(soap, "</item>", 7))
+      return soap->error;
+  }
+  return soap_element_end_out(soap, tag);
+}
+
+namespace {
+
+// Grows the element storage of `a` to hold at least `need` values (context-owned).
+bool reserve(struct soap* soap, DoubleArray* a, size_t* capacity, size_t need) {
+  if (need <= *capacity) return true;
+  size_t grown = *capacity ? *capacity * 2 : 1024;
+  if (grown < need) grown = need;
+  if (grown > soap->maxoccurs) grown = soap->maxoccurs;
+  auto* values = static_cast<double*>(soap_malloc(soap, sizeof(double) * grown));
+  if (!values) return false;
+  for (size_t i = 0; i < grown; ++i) values[i] = 0;
+  if (a->__ptr) {
+    for (int i = 0; i < a->__size; ++i) values[i] = a->__ptr[i];
+    soap_dealloc(soap, a->__ptr);
+  }
+  a->__ptr = values;
+  *capacity = grown;
+  return true;
+}
+
+}  // namespace
+
+DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, DoubleArray* a,
+                                         const char* /*type*/) {
+  if (soap_element_begin_in(soap, tag, 1, nullptr)) return nullptr;
+  if (soap_match_array(soap, "xsd:double")) {
+    soap->error = SOAP_TYPE;
+    return nullptr;
+  }
+  if (*soap->href) {  // no side of this service sends multi-referenced arrays
+    soap->error = SOAP_TYPE;
+    return nullptr;
+  }
+  if (!a) {
+    a = soap_new_Orva__ArrayOfdouble(soap);
+    if (!a) return nullptr;
+  }
+  soap_default_Orva__ArrayOfdouble(soap, a);
+  if (!soap->body) return a;
+
+  // A declared dimension fixes the count (positions that carry no item keep 0, as the toolkit
+  // does); without one the count is the number of items read.
+  size_t declared = 0;
+  bool dimensioned = false;
+  int offset = 0;
+  if (*soap->arraySize) {
+    int size = 0;
+    soap_getsizes(soap->arraySize, &size, 1);
+    offset = soap_getoffsets(soap->arrayOffset, &size, nullptr, 1);
+    if (size < 0 || offset < 0 || offset > size) {
+      soap->error = SOAP_TYPE;
+      return nullptr;
+    }
+    declared = static_cast<size_t>(size - offset);
+    dimensioned = true;
+    if (declared > soap->maxoccurs) {
+      soap->error = SOAP_OCCURS;
+      return nullptr;
+    }
+  }
+
+  size_t capacity = 0;
+  size_t next = 0;
+  for (;;) {
+    if (soap_peek_element(soap)) break;  // end of the array's content
+    size_t at = next;
+    if (soap->position) {
+      if (soap->positions[0] - offset < 0) {
+        soap->error = SOAP_IOB;
+        return nullptr;
+      }
+      at = static_cast<size_t>(soap->positions[0] - offset);
+    }
+    if ((dimensioned && at >= declared) || at >= soap->maxoccurs) {
+      soap->error = dimensioned ? SOAP_IOB : SOAP_OCCURS;
+      return nullptr;
+    }
+    if (!reserve(soap, a, &capacity, at + 1)) return nullptr;
+    if (static_cast<int>(at) >= a->__size) a->__size = static_cast<int>(at + 1);
+    if (!soap_in_double(soap, nullptr, a->__ptr + at, "xsd:double")) return nullptr;
+    next = at + 1;
+  }
+  if (soap->error == SOAP_NO_TAG) soap->error = SOAP_OK;
+  if (soap->error) return nullptr;
+  if (dimensioned && static_cast<size_t>(a->__size) < declared) {
+    if (!reserve(soap, a, &capacity, declared)) return nullptr;
+    a->__size = static_cast<int>(declared);
+  }
+  if (soap_element_end_in(soap, tag)) return nullptr;
+  return a;
+}

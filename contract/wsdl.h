@@ -1,0 +1,13 @@
+// The service's WSDL with the default endpoint as namespace and location, as standard SOAP
+// clients load it. Built from the service definition.
+#ifndef ORVA_CONTRACT_WSDL_H
+#define ORVA_CONTRACT_WSDL_H
+
+#include <cstddef>
+
+namespace orva {
+extern const char kServiceWsdl[];
+extern const std::size_t kServiceWsdlLength;
+}  // namespace orva
+
+#endif  // ORVA_CONTRACT_WSDL_H

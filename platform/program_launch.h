@@ -1,0 +1,14 @@
+// Starting another program, detached from the caller.
+#ifndef ORVA_PLATFORM_PROGRAM_LAUNCH_H
+#define ORVA_PLATFORM_PROGRAM_LAUNCH_H
+
+namespace orva {
+
+// Starts the program at `path` with no arguments, never through a shell (a path with spaces is one
+// program path), in a session of its own, so that the caller keeps no child process and never
+// gets a zombie. False when nothing could be started.
+bool launch_program(const char* path);
+
+}  // namespace orva
+
+#endif  // ORVA_PLATFORM_PROGRAM_LAUNCH_H

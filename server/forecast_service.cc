@@ -1,0 +1,133 @@
+#include "server/forecast_service.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "contract/endpoint.h"
+#include "solver/nx_solver.h"
+
+namespace orva {
+namespace {
+
+constexpr double kFill = std::numeric_limits<double>::infinity();
+constexpr std::int64_t kParamSlack = 1000;
+
+// The sizes of one request, in 64-bit arithmetic so that no product of the four ints overflows.
+struct RequestSizes {
+  std::int64_t in;    // iNumInputs x iInputLen
+  std::int64_t out;   // iNumOutputs x (iInputLen + iForecastLen)
+  std::int64_t span;  // iInputLen + iForecastLen
+  std::int64_t input_len;
+};
+
+RequestSizes sizes_of(const Orva__CalcInput& input) {
+  RequestSizes s;
+  s.input_len = input.iInputLen;
+  s.span = std::int64_t{input.iInputLen} + input.iForecastLen;
+  s.in = std::int64_t{input.iNumInputs} * input.iInputLen;
+  s.out = std::int64_t{input.iNumOutputs} * s.span;
+  return s;
+}
+
+std::int64_t count_of(const DoubleArray& a) { return a.__ptr && a.__size > 0 ? a.__size : 0; }
+
+// Copies the first min(n, count) values of `from` to the start of `to`.
+void copy_prefix(const DoubleArray& from, std::int64_t n, std::vector<double>* to) {
+  const std::int64_t k = std::min(n, count_of(from));
+  if (k > 0) std::copy(from.__ptr, from.__ptr + k, to->begin());
+}
+
+bool fill_array(DoubleArray* a, const std::vector<double>& values) {
+  a->resize(static_cast<int>(values.size()));
+  if (a->__size != static_cast<int>(values.size())) return false;
+  if (!values.empty()) std::memcpy(a->__ptr, values.data(), values.size() * sizeof(double));
+  return true;
+}
+
+void serve(struct soap* soap, bool update, const char* sSolver, const Orva__CalcInput& input,
+           Orva__CalcOutput* result) {
+  const RequestSizes n = sizes_of(input);
+  const bool target = NXSolverMaxForecastLen(sSolver) < 0;
+  const std::int64_t model_len = NXSolverMaxBufferLen(sSolver, input.iNumInputs, input.iInputLen,
+                                                      input.iNumOutputs, input.iForecastLen);
+  const std::int64_t param_len = NXSolverMaxParamLen(sSolver, input.iNumInputs, input.iInputLen,
+                                                     input.iNumOutputs, input.iForecastLen);
+  const bool with_dates = count_of(input.vdDateTime) > 0;
+  const std::size_t names_len = input.sSeriesNames ? std::strlen(input.sSeriesNames) + 1 : 0;
+
+  // Refuse, before allocating anything, a request that the buffers cannot hold.
+  if (n.in < 0 || n.out < 0 || n.span < 0 || n.input_len < 0 || model_len < 0 || param_len < 0)
+    return;
+  const std::int64_t doubles = n.in + 2 * n.out + (with_dates ? n.span : 0);
+  const std::int64_t limit = static_cast<std::int64_t>(kMaxRequestBytes);
+  if (doubles > limit / 8 || model_len > limit || param_len > limit) return;
+  const std::int64_t bytes = doubles * 8 + model_len + 1 + param_len + kParamSlack + 1 +
+                             static_cast<std::int64_t>(names_len);
+  if (bytes > limit) return;
+
+  // Every position the request does not supply holds the fill value.
+  std::vector<double> inputs(static_cast<std::size_t>(n.in), kFill);
+  copy_prefix(input.vdInputMatrix, n.in, &inputs);
+
+  std::vector<double> dates;
+  if (with_dates) {
+    dates.assign(static_cast<std::size_t>(n.span), kFill);
+    copy_prefix(input.vdDateTime, n.input_len, &dates);
+  }
+
+  std::vector<char> names;
+  if (input.sSeriesNames) names.assign(input.sSeriesNames, input.sSeriesNames + names_len);
+
+  // Known outputs and variances reach the library only for a target solver.
+  std::vector<double> outputs(static_cast<std::size_t>(n.out), kFill);
+  std::vector<double> variances(static_cast<std::size_t>(n.out), kFill);
+  if (target) {
+    copy_prefix(input.vdOutputMatrix, std::min(n.input_len, n.out), &outputs);
+    copy_prefix(input.vdVarianceMatrix, std::min(n.input_len, n.out), &variances);
+  }
+
+  std::vector<unsigned char> model(static_cast<std::size_t>(model_len + 1), 0);
+  const std::int64_t param_capacity = param_len + kParamSlack;
+  std::vector<char> params(static_cast<std::size_t>(param_capacity + 1), 0);
+  if (input.sModelParam) {
+    const std::size_t k =
+        std::min<std::size_t>(std::strlen(input.sModelParam), static_cast<std::size_t>(param_capacity));
+    std::memcpy(params.data(), input.sModelParam, k);
+  }
+
+  auto* call = update ? NXSolverUpdateForecasts : NXSolverCalculateForecasts;
+  const int status =
+      call(sSolver, input.iNumInputs, input.iInputLen, inputs.data(), input.iNumOutputs,
+           input.iForecastLen, outputs.data(), variances.data(), with_dates ? dates.data() : nullptr,
+           input.sSeriesNames ? names.data() : nullptr, static_cast<int>(model_len), model.data(),
+           static_cast<int>(param_capacity), params.data());
+  if (status != 1) return;
+
+  if (!fill_array(&result->vdOutputMatrix, outputs) ||
+      !fill_array(&result->vdVarianceMatrix, variances))
+    return;
+  if (with_dates && !fill_array(&result->vdDateTime, dates)) return;
+  if (input.sSeriesNames) {
+    names.back() = '\0';  // the library may rewrite the text, never lengthen it
+    result->sSeriesNames = soap_strdup(soap, names.data());
+  }
+  params.back() = '\0';
+  result->sModelParam = soap_strdup(soap, params.data());
+}
+
+}  // namespace
+
+void forecast_service(struct soap* soap, bool update, const char* sSolver,
+                      const Orva__CalcInput& input, Orva__CalcOutput* result) {
+  try {
+    serve(soap, update, sSolver, input, result);
+  } catch (...) {
+    // An allocation failure or an exception out of the solver library: the answer is the record
+    // as far as it was filled, which before the library's success means empty.
+  }
+}
+
+}  // namespace orva

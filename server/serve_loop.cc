@@ -1,0 +1,99 @@
+#include "server/serve_loop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "contract/endpoint.h"
+#include "contract/orva_soap.h"
+#include "contract/wsdl.h"
+#include "server/controller.h"
+#include "server/server_state.h"
+
+namespace orva {
+namespace {
+
+// HTTP GET: "/?wsdl" answers the service's WSDL; anything else is not served.
+int serve_get(struct soap* ctx) {
+  const char* query = std::strchr(ctx->path, '?');
+  if (!query || soap_tag_cmp(query, "?wsdl") != 0) return SOAP_GET_METHOD;
+  ctx->http_content = "text/xml; charset=utf-8";
+  if (soap_response(ctx, SOAP_FILE) || soap_send_raw(ctx, kServiceWsdl, kServiceWsdlLength) ||
+      soap_end_send(ctx))
+    return soap_closesock(ctx);
+  return SOAP_OK;
+}
+
+// The unmatched-operation fault carries the service's own wording, naming the request element as
+// it appeared (prefix included).
+void set_fault_text(struct soap* ctx, const char** code, const char** text) {
+  if (ctx->error != SOAP_NO_METHOD) return;
+  char buffer[sizeof ctx->tag + 32];
+  std::snprintf(buffer, sizeof buffer, "Method '%s' not implemented", ctx->tag);
+  *code = "SOAP-ENV:Client";
+  *text = soap_strdup(ctx, buffer);
+}
+
+// A fresh context for one exchange of the server with itself.
+struct SelfCall {
+  struct soap ctx;
+  SelfCall() { endpoint_setup(&ctx, server_namespaces()); }
+  ~SelfCall() {
+    soap_destroy(&ctx);
+    soap_end(&ctx);
+    soap_done(&ctx);
+  }
+  SelfCall(const SelfCall&) = delete;
+  SelfCall& operator=(const SelfCall&) = delete;
+};
+
+void ping_forever() {
+  const char* address = endpoint_address();
+  for (;;) {
+    {
+      SelfCall call;
+      bool active = false;
+      soap_call_Orva__Server_IsActive(&call.ctx, address, nullptr, 0, &active);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+}  // namespace
+
+bool bind_server(struct soap* ctx) {
+  ctx->fget = serve_get;
+  ctx->fseterror = set_fault_text;
+  ctx->bind_flags = SO_REUSEADDR;
+  ctx->recv_timeout = kConnectionIdleSeconds;
+  ctx->send_timeout = kConnectionIdleSeconds;
+  SOAP_SOCKET s = soap_bind(ctx, kServerHost, kServerPort, kBacklog);
+  std::fprintf(stderr, "Socket connection successful %d\n", static_cast<int>(s));
+  return soap_valid_socket(s);
+}
+
+void run_serve_loop(struct soap* ctx) {
+  while (g_running) {
+    if (soap_valid_socket(soap_accept(ctx))) {
+      soap_serve(ctx);
+    } else {
+      // Nothing to answer; pause briefly so that a persistent accept failure (no descriptors
+      // left, say) cannot spin the loop.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    soap_destroy(ctx);
+    soap_end(ctx);
+    if (controller_pass()) break;
+  }
+}
+
+void start_ping_thread() { std::thread(ping_forever).detach(); }
+
+void self_stop() {
+  SelfCall call;
+  bool stopped = false;
+  soap_call_Orva__Server_Stop(&call.ctx, endpoint_address(), nullptr, 0, &stopped);
+}
+
+}  // namespace orva

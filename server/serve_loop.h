@@ -1,0 +1,32 @@
+// The listening socket, the serve loop, the liveness ping and the self-stop call.
+#ifndef ORVA_SERVER_SERVE_LOOP_H
+#define ORVA_SERVER_SERVE_LOOP_H
+
+struct soap;
+
+namespace orva {
+
+// Seconds that an accepted connection may stay idle while sending or receiving before it is
+// dropped, so that a stalled client cannot freeze the server for everyone.
+constexpr int kConnectionIdleSeconds = 10;
+// Pending connections the listening socket holds.
+constexpr int kBacklog = 100;
+
+// Binds `ctx` to localhost on the server's port and writes the line
+// "Socket connection successful %d\n" to standard error with the bind's result. False when
+// nothing could be bound.
+bool bind_server(struct soap* ctx);
+
+// Serves one connection per pass until the running flag is cleared or the controller asks to stop.
+void run_serve_loop(struct soap* ctx);
+
+// Starts the thread that sends a liveness ping to the server's own address every 100 ms, so that
+// the blocking accept returns regularly. It runs until the process ends.
+void start_ping_thread();
+
+// One "Server-Stop" exchange with the server's own address; returns when the server has answered.
+void self_stop();
+
+}  // namespace orva
+
+#endif  // ORVA_SERVER_SERVE_LOOP_H
