@@ -12,7 +12,12 @@ const std::vector<const MethodSpec*>& all_methods() {
       &holt_method(),
       &damped_trend_method(),
       &holt_winters_method(),
+      &theta_method(),
+      &autoregressive_method(),
+      &lagged_regression_method(),
       &simple_moving_average_method(),
+      &exponential_moving_average_method(),
+      &local_level_method(),
       &ridge_regression_method(),
   };
   return methods;

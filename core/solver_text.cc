@@ -55,9 +55,8 @@ std::string numbers_text(const std::vector<double>& values) {
 }  // namespace
 
 bool is_statistic_key(const std::string& key) {
-  static const char* const kNames[] = {"n", "sse", "sigma2", "rmse", "mae", "aic", "aicc",
-                                       "df", "gcv", "loglik", "order", "difference", "lags",
-                                       "lambda_used"};
+  static const char* const kNames[] = {"n", "sse", "sigma2", "rmse", "mae", "aic",
+                                       "aicc", "df", "gcv", "loglik"};
   size_t dot = key.rfind('.');
   std::string leaf = dot == std::string::npos ? key : key.substr(dot + 1);
   for (const char* name : kNames) {

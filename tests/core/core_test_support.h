@@ -3,7 +3,9 @@
 #define ORVA_TESTS_CORE_CORE_TEST_SUPPORT_H
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@ struct Call {
   std::vector<double> variances;
   std::vector<char> params;
 
-  Call(std::string name, std::vector<double> series, int horizon, int param_capacity = 4096)
+  Call(std::string name, std::vector<double> series, int horizon, int param_capacity = 65536)
       : solver(std::move(name)),
         input_len(static_cast<int>(series.size())),
         inputs(std::move(series)),
@@ -57,9 +59,37 @@ struct Call {
     std::fill(params.begin(), params.end(), '\0');
     std::copy(text.begin(), text.end(), params.begin());
   }
+  // Series-major inputs: every series of the same length.
+  void set_inputs(const std::vector<std::vector<double>>& series) {
+    num_inputs = static_cast<int>(series.size());
+    input_len = static_cast<int>(series[0].size());
+    inputs.clear();
+    for (const auto& s : series) inputs.insert(inputs.end(), s.begin(), s.end());
+    reset_outputs();
+  }
   double value(int o, int i) const { return outputs[o * (input_len + forecast_len) + i]; }
   double variance(int o, int i) const { return variances[o * (input_len + forecast_len) + i]; }
 };
+
+// The numbers of "key = ..." in a model text; empty when the key is absent.
+inline std::vector<double> param_numbers(const std::string& text, const std::string& key) {
+  std::istringstream lines(text);
+  std::string line;
+  std::vector<double> values;
+  while (std::getline(lines, line)) {
+    if (line.compare(0, key.size() + 3, key + " = ") != 0) continue;
+    std::istringstream numbers(line.substr(key.size() + 3));
+    double v;
+    values.clear();
+    while (numbers >> v) values.push_back(v);
+  }
+  return values;
+}
+
+inline double param_number(const std::string& text, const std::string& key) {
+  std::vector<double> v = param_numbers(text, key);
+  return v.size() == 1 ? v[0] : std::nan("");
+}
 
 // Opens the library's own solver folder (lib/ModelDrv next to liborvacore.so).
 inline bool open_default_solvers() { return NXOpenSolverPath("ModelDrv") == 1; }

@@ -1,0 +1,131 @@
+// The Theta method in its simple exponential smoothing with drift form: forecasts
+//   yhat_(n+h) = l_n + (b / 2) ((h - 1) + (1 - (1 - alpha)^n) / alpha),
+// where l_n and alpha come from simple exponential smoothing (alpha fitted to the one-step errors
+// over the most recent fit_window points) and b is the least-squares slope of the series on time.
+// Variance of step h: sigma2 (1 + (h - 1) alpha^2), the smoothing model's own. With period > 1
+// and a significant autocorrelation at that lag (all values positive), the series is first
+// divided by classical multiplicative seasonal indices, and forecasts, in-sample values and
+// standard deviations are multiplied back.
+#include <cmath>
+
+#include "core/methods/method_support.h"
+#include "core/methods/methods.h"
+#include "core/numeric/ets_filter.h"
+#include "core/numeric/ets_fit.h"
+#include "core/numeric/seasonal_adjustment.h"
+
+namespace orva {
+namespace {
+
+const SettingSpec kPeriod = {"period", 1, 366, 1, true, false,
+                             "season length in steps; 1 for none"};
+const SettingSpec kFitWindow = {"fit_window", 10, 10000000, 5000, true, false,
+                                "most recent points the smoothing weight is fitted on"};
+
+const EtsForm kSimple{};
+
+// Least-squares slope of y on 0..n-1.
+double time_slope(const double* y, int n) {
+  const double tbar = 0.5 * (n - 1);
+  double ybar = 0.0;
+  for (int t = 0; t < n; ++t) ybar += y[t];
+  ybar /= n;
+  double sty = 0.0, stt = 0.0;
+  for (int t = 0; t < n; ++t) {
+    sty += (t - tbar) * (y[t] - ybar);
+    stt += (t - tbar) * (t - tbar);
+  }
+  return stt > 0.0 ? sty / stt : 0.0;
+}
+
+std::vector<double> adjusted(const double* y, int n, const std::vector<double>& idx) {
+  std::vector<double> a(y, y + n);
+  if (!idx.empty()) {
+    for (int t = 0; t < n; ++t) a[t] /= idx[t % idx.size()];
+  }
+  return a;
+}
+
+Status fit(const MethodInput& in, ParamMap* params) {
+  const int n = in.length;
+  const int m = static_cast<int>(in.setting("period"));
+  const int start = window_start(n, static_cast<int>(in.setting("fit_window")));
+  for (int o = 0; o < in.num_outputs; ++o) {
+    const double* y = in.series(o);
+    std::vector<double> idx;
+    if (!(m > 1 && has_seasonality(y, n, m) && multiplicative_indices(y, n, m, &idx))) {
+      idx.clear();
+    }
+    std::vector<double> a = adjusted(y, n, idx);
+    EtsParams p = fit_ets_params(kSimple, a.data() + start, n - start);
+    (*params)[output_key(o, "alpha")] = {p.alpha};
+    (*params)[output_key(o, "slope")] = {time_slope(a.data(), n)};
+    if (!idx.empty()) (*params)[output_key(o, "seasonal")] = idx;
+  }
+  return kOk;
+}
+
+Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
+  const int n = in.length;
+  const int m = static_cast<int>(in.setting("period"));
+  size_output(in, out);
+  for (int o = 0; o < in.num_outputs; ++o) {
+    EtsParams p;
+    double slope = 0.0;
+    if (!get_param(params, output_key(o, "alpha"), 1e-6, 1.0, &p.alpha) ||
+        !get_param(params, output_key(o, "slope"), -HUGE_VAL, HUGE_VAL, &slope)) {
+      return kNoParameters;
+    }
+    std::vector<double> idx;
+    auto it = params.find(output_key(o, "seasonal"));
+    if (it != params.end()) {
+      idx = it->second;
+      if (static_cast<int>(idx.size()) != m) return kNoParameters;
+      for (double v : idx) {
+        if (!(v > 0.0)) return kNoParameters;
+      }
+    }
+    std::vector<double> a = adjusted(in.series(o), n, idx);
+    EtsFit run;
+    if (!ets_run(kSimple, p, a.data(), n, &run)) return kNumericalFailure;
+    const double sigma2 = residual_variance(run.sse, n, 2);
+    const double decay = 1.0 - p.alpha;
+    double* values = output_values(in, out, o);
+    double* variances = output_variances(in, out, o);
+    double decay_t = 1.0;  // (1 - alpha)^t
+    for (int t = 0; t < n; ++t) {
+      const double s = idx.empty() ? 1.0 : idx[t % m];
+      // One step ahead after t observations: the drift term with h = 1.
+      values[t] = (run.fitted[t] + 0.5 * slope * (1.0 - decay_t) / p.alpha) * s;
+      variances[t] = sigma2 * s * s;
+      decay_t *= decay;
+    }
+    std::vector<double> mean(in.forecast_len), var(in.forecast_len);
+    ets_forecast(kSimple, p, run.final_state, sigma2, in.forecast_len, mean.data(), var.data());
+    const double tail = (1.0 - std::pow(decay, n)) / p.alpha;
+    for (int h = 1; h <= in.forecast_len; ++h) {
+      const double s = idx.empty() ? 1.0 : idx[(n + h - 1) % m];
+      values[n + h - 1] = (mean[h - 1] + 0.5 * slope * ((h - 1) + tail)) * s;
+      variances[n + h - 1] = var[h - 1] * s * s;
+    }
+    put_stat(out, o, "n", n);
+    put_stat(out, o, "sse", run.sse);
+    put_stat(out, o, "sigma2", sigma2);
+  }
+  return kOk;
+}
+
+int min_len(const Settings&) { return 3; }
+int max_values(const Settings&, int, int num_outputs) {
+  return num_outputs * (6 + static_cast<int>(kPeriod.max_value));
+}
+
+}  // namespace
+
+const MethodSpec& theta_method() {
+  static const MethodSpec spec = {"theta", "Theta method", SolverKind::kPredictor,
+                                  {kPeriod, kFitWindow}, min_len, max_values, fit, apply};
+  return spec;
+}
+
+}  // namespace orva

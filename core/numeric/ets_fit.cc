@@ -1,0 +1,105 @@
+#include "core/numeric/ets_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/numeric/optimize.h"
+
+namespace orva {
+namespace {
+
+constexpr double kLower = 1e-4;
+constexpr double kUpperAlpha = 0.9999;
+constexpr double kPhiLow = 0.8;
+constexpr double kPhiHigh = 0.98;
+
+double logistic(double u) { return 1.0 / (1.0 + std::exp(-u)); }
+double logit(double p) { return std::log(p / (1.0 - p)); }
+
+// Maps unconstrained coordinates to admissible parameters.
+EtsParams to_params(const EtsForm& f, const std::vector<double>& u) {
+  EtsParams p;
+  size_t i = 0;
+  p.alpha = kLower + (kUpperAlpha - kLower) * logistic(u[i++]);
+  if (f.trend) p.beta = kLower + (p.alpha - kLower) * logistic(u[i++]);
+  if (f.seasonal()) p.gamma = kLower + std::fmax(0.0, 1.0 - p.alpha - kLower) * logistic(u[i++]);
+  if (f.damped) p.phi = kPhiLow + (kPhiHigh - kPhiLow) * logistic(u[i++]);
+  return p;
+}
+
+std::vector<double> to_coordinates(const EtsForm& f, const EtsParams& p) {
+  auto frac = [](double v, double lo, double hi) {
+    double r = hi > lo ? (v - lo) / (hi - lo) : 0.5;
+    return logit(std::fmin(std::fmax(r, 1e-6), 1.0 - 1e-6));
+  };
+  std::vector<double> u;
+  u.push_back(frac(p.alpha, kLower, kUpperAlpha));
+  if (f.trend) u.push_back(frac(p.beta, kLower, p.alpha));
+  if (f.seasonal()) u.push_back(frac(p.gamma, kLower, 1.0 - p.alpha - kLower));
+  if (f.damped) u.push_back(frac(p.phi, kPhiLow, kPhiHigh));
+  return u;
+}
+
+}  // namespace
+
+EtsParams fit_ets_params(const EtsForm& f, const double* y, int n) {
+  if (!f.trend && !f.seasonal()) {
+    // One parameter: a scan of the range, then Brent's method around the best point.
+    auto sse = [&](double a) {
+      EtsParams p;
+      p.alpha = a;
+      return ets_concentrated_sse(f, p, y, n);
+    };
+    const int kScan = 24;
+    double best_a = kLower, best = HUGE_VAL;
+    int best_i = 0;
+    for (int i = 0; i <= kScan; ++i) {
+      double a = kLower + (kUpperAlpha - kLower) * i / kScan;
+      double v = sse(a);
+      if (v < best) {
+        best = v;
+        best_a = a;
+        best_i = i;
+      }
+    }
+    double lo = kLower + (kUpperAlpha - kLower) * std::max(0, best_i - 1) / kScan;
+    double hi = kLower + (kUpperAlpha - kLower) * std::min(kScan, best_i + 1) / kScan;
+    double a = best_a;
+    double v = minimize_scalar(sse, lo, hi, 1e-8, &a);
+    EtsParams p;
+    p.alpha = v <= best ? a : best_a;
+    return p;
+  }
+  // Several parameters: the best of a small grid starts a simplex search.
+  auto objective = [&](const std::vector<double>& u) {
+    return ets_concentrated_sse(f, to_params(f, u), y, n);
+  };
+  const double alphas[] = {0.05, 0.2, 0.5, 0.8};
+  const double fractions[] = {0.05, 0.3};
+  std::vector<double> best_u;
+  double best = HUGE_VAL;
+  for (double a : alphas) {
+    for (double bf : fractions) {
+      for (double gf : fractions) {
+        if (!f.seasonal() && gf != fractions[0]) continue;
+        EtsParams p;
+        p.alpha = a;
+        p.beta = kLower + bf * (a - kLower);
+        p.gamma = kLower + gf * (1.0 - a - kLower);
+        p.phi = 0.9;
+        std::vector<double> u = to_coordinates(f, p);
+        double v = objective(u);
+        if (v < best || best_u.empty()) {
+          best = v;
+          best_u = u;
+        }
+      }
+    }
+  }
+  std::vector<double> u = best_u;
+  nelder_mead(objective, &u, 1.0, 1e-10, 300 * static_cast<int>(u.size()));
+  return to_params(f, u);
+}
+
+}  // namespace orva
