@@ -215,14 +215,14 @@ Status fit(const MethodInput& in, ParamMap* params) {
   const double dof = std::fmax(m - best.df, 1.0);
   for (double& v : cov) v /= dof;
 
-  (*params)["lags"] = {static_cast<double>(p)};
-  (*params)["difference"] = {static_cast<double>(d)};
-  (*params)["lambda"] = {best.lambda / m};
-  (*params)["mean"] = mean;
-  (*params)["scale"] = scale;
-  (*params)["intercept"] = intercept;
-  (*params)["coef"] = coef;
-  (*params)["noise_cov"] = cov;
+  (*params)["model.lags"] = {static_cast<double>(p)};
+  (*params)["model.difference"] = {static_cast<double>(d)};
+  (*params)["model.lambda"] = {best.lambda / m};
+  (*params)["model.mean"] = mean;
+  (*params)["model.scale"] = scale;
+  (*params)["model.intercept"] = intercept;
+  (*params)["model.coef"] = coef;
+  (*params)["model.noise_cov"] = cov;
   return kOk;
 }
 
@@ -237,17 +237,17 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
   const int K = in.num_inputs;
   const int n = in.length;
   double lags = 0.0, diff = 0.0;
-  if (!get_param(params, "lags", 1, kMaxLags.max_value, &lags) || lags != std::floor(lags) ||
-      !get_param(params, "difference", 0, 1, &diff) || diff != std::floor(diff)) {
+  if (!get_param(params, "model.lags", 1, kMaxLags.max_value, &lags) || lags != std::floor(lags) ||
+      !get_param(params, "model.difference", 0, 1, &diff) || diff != std::floor(diff)) {
     return kNoParameters;
   }
   const int p = static_cast<int>(lags);
   const int d = static_cast<int>(diff);
   std::vector<double> mean, scale, intercept, coef, cov;
-  if (!get_list(params, "mean", K, &mean) || !get_list(params, "scale", K, &scale) ||
-      !get_list(params, "intercept", K, &intercept) ||
-      !get_list(params, "coef", static_cast<size_t>(K) * p * K, &coef) ||
-      !get_list(params, "noise_cov", static_cast<size_t>(K) * K, &cov)) {
+  if (!get_list(params, "model.mean", K, &mean) || !get_list(params, "model.scale", K, &scale) ||
+      !get_list(params, "model.intercept", K, &intercept) ||
+      !get_list(params, "model.coef", static_cast<size_t>(K) * p * K, &coef) ||
+      !get_list(params, "model.noise_cov", static_cast<size_t>(K) * K, &cov)) {
     return kNoParameters;
   }
   for (double s : scale) {
