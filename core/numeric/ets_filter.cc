@@ -64,8 +64,13 @@ bool initial_state(const EtsForm& form, const EtsParams& p, const double* y, int
   r[0] = 1.0;
   if (L.trend >= 0) r[L.trend] = phi;
   if (L.season >= 0) r[L.season + L.m - 1] = 1.0;
+  // Once the initial state's weight in the predictions has decayed below what double precision
+  // can see, later errors no longer depend on it.
+  bool tracking = true;
   for (int t = 0; t < n; ++t) {
     double e = step(L, p.alpha, p.beta, p.gamma, phi, y[t] - ref, a.data());
+    ee += e * e;
+    if (!tracking) continue;
     // Free coordinates: level, trend, s_0 .. s_(m-2); s_(m-1) = -(s_0 + ... + s_(m-2)).
     for (int i = 0; i < k && i < kf; ++i) q[i] = r[i];
     if (L.season >= 0) {
@@ -77,7 +82,6 @@ bool initial_state(const EtsForm& form, const EtsParams& p, const double* y, int
       c[i] += q[i] * e;
       for (int j = 0; j <= i; ++j) G[i * kf + j] += q[i] * q[j];
     }
-    ee += e * e;
     // r <- r D with D = F - g w'.
     double rg = p.alpha * r[0];
     if (L.trend >= 0) rg += p.beta * r[L.trend];
@@ -92,6 +96,9 @@ bool initial_state(const EtsForm& form, const EtsParams& p, const double* y, int
     if (L.trend >= 0) rn[L.trend] -= rg * phi;
     if (L.season >= 0) rn[L.season + L.m - 1] -= rg;
     r.swap(rn);
+    double largest = 0.0;
+    for (int i = 0; i < k; ++i) largest = std::fmax(largest, std::fabs(r[i]));
+    tracking = largest > 1e-13;
   }
   if (!std::isfinite(ee)) return false;
   for (int i = 0; i < kf; ++i) {

@@ -71,35 +71,48 @@ EtsParams fit_ets_params(const EtsForm& f, const double* y, int n) {
     p.alpha = v <= best ? a : best_a;
     return p;
   }
-  // Several parameters: the best of a small grid starts a simplex search.
+  // Several parameters: the best points of a grid start simplex searches; the best result is
+  // searched once more from a fresh simplex, which frees a search stalled on an edge.
   auto objective = [&](const std::vector<double>& u) {
     return ets_concentrated_sse(f, to_params(f, u), y, n);
   };
-  const double alphas[] = {0.05, 0.2, 0.5, 0.8};
-  const double fractions[] = {0.05, 0.3};
-  std::vector<double> best_u;
-  double best = HUGE_VAL;
+  const double alphas[] = {0.05, 0.2, 0.5, 0.8, 0.99};
+  const double fractions[] = {0.05, 0.3, 0.9};
+  const double phis[] = {0.82, 0.9, 0.97};
+  std::vector<std::pair<double, std::vector<double>>> starts;
   for (double a : alphas) {
     for (double bf : fractions) {
       for (double gf : fractions) {
-        if (!f.seasonal() && gf != fractions[0]) continue;
-        EtsParams p;
-        p.alpha = a;
-        p.beta = kLower + bf * (a - kLower);
-        p.gamma = kLower + gf * (1.0 - a - kLower);
-        p.phi = 0.9;
-        std::vector<double> u = to_coordinates(f, p);
-        double v = objective(u);
-        if (v < best || best_u.empty()) {
-          best = v;
-          best_u = u;
+        for (double phi : phis) {
+          if (!f.seasonal() && gf != fractions[0]) continue;
+          if (!f.damped && phi != phis[0]) continue;
+          EtsParams p;
+          p.alpha = a;
+          p.beta = kLower + bf * (a - kLower);
+          p.gamma = kLower + gf * (1.0 - a - kLower);
+          p.phi = phi;
+          std::vector<double> u = to_coordinates(f, p);
+          starts.emplace_back(objective(u), u);
         }
       }
     }
   }
+  std::sort(starts.begin(), starts.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  const int evaluations = 300 * static_cast<int>(starts[0].second.size());
+  std::vector<double> best_u = starts[0].second;
+  double best = starts[0].first;
+  for (size_t i = 0; i < starts.size() && i < 3; ++i) {
+    std::vector<double> u = starts[i].second;
+    double v = nelder_mead(objective, &u, 1.0, 1e-9, evaluations);
+    if (v < best) {
+      best = v;
+      best_u = u;
+    }
+  }
   std::vector<double> u = best_u;
-  nelder_mead(objective, &u, 1.0, 1e-10, 300 * static_cast<int>(u.size()));
-  return to_params(f, u);
+  if (nelder_mead(objective, &u, 0.5, 1e-10, evaluations) < best) best_u = u;
+  return to_params(f, best_u);
 }
 
 }  // namespace orva

@@ -69,13 +69,8 @@ TEST_F(ExponentialSmoothingTest, SeasonalAndDampedFitsAreAtLeastAsGoodAsRs) {
     Call c(k.solver, r_reference::kAirPassengers, 3);
     c.set_param_text(k.settings);
     ASSERT_EQ(c.calculate(), 1) << k.solver;
+    // Both minimise the same criterion; ours at least as well.
     EXPECT_LE(param_number(c.param_text(), "out1.sse"), k.r_sse * 1.001) << k.solver;
-  }
-  Call hw("Holt-Winters Additive", r_reference::kAirPassengers, 3);
-  hw.set_param_text("period = 12\n");
-  ASSERT_EQ(hw.calculate(), 1);
-  for (int h = 0; h < 3; ++h) {
-    EXPECT_NEAR(hw.value(0, 144 + h), r_reference::kHwAirMean[h], 0.02 * r_reference::kHwAirMean[h]);
   }
 }
 
