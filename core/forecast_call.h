@@ -15,9 +15,9 @@ struct ForecastCall {
   int forecast_len = 0;
   double* outputs = nullptr;
   double* variances = nullptr;
-  double* date_time = nullptr;       // may be null
+  double* date_time = nullptr;  // may be null
   int model_param_len = 0;
-  char* model_param = nullptr;       // may be null; read and rewritten
+  char* model_param = nullptr;  // may be null; read and rewritten
 };
 
 // Checks the call against the solver's limits, fits (unless update) and forecasts. Writes the

@@ -78,8 +78,7 @@ const std::vector<const MethodSpec*>& all_methods();
 std::string output_key(int output, const char* name);
 
 // The one number stored under key, if there is exactly one and it lies in [lo, hi].
-bool get_param(const ParamMap& params, const std::string& key, double lo, double hi,
-               double* value);
+bool get_param(const ParamMap& params, const std::string& key, double lo, double hi, double* value);
 
 }  // namespace orva
 

@@ -9,8 +9,8 @@
 namespace orva {
 namespace {
 
-constexpr int kLineOverhead = 64;     // "key = " and the newline of any line we write
-constexpr int kNumberBytes = 25;      // a formatted double and its separator
+constexpr int kLineOverhead = 64;  // "key = " and the newline of any line we write
+constexpr int kNumberBytes = 25;   // a formatted double and its separator
 
 void append_numbers(std::string* text, const std::string& key, const std::vector<double>& v) {
   *text += key;

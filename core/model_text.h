@@ -22,9 +22,9 @@ std::string format_model_text(const MethodSpec& method, const Settings& settings
 int model_text_capacity(const MethodSpec& method, int max_values);
 
 struct ModelText {
-  bool names_method = false;   // the text has "method = <this method's id>"
-  bool other_method = false;   // the text names another method; its contents are ignored
-  ParamMap params;             // the numeric entries that are not settings
+  bool names_method = false;  // the text has "method = <this method's id>"
+  bool other_method = false;  // the text names another method; its contents are ignored
+  ParamMap params;            // the numeric entries that are not settings
 };
 
 // Reads text for method. Settings in it replace those in *settings; kBadSettings when one is

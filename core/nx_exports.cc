@@ -38,8 +38,8 @@ std::string bounded_text(const char* text, int len) {
 
 orva::ForecastCall make_call(const char* sSolver, int iNumInputs, int iInputLen,
                              const double* vdInputMatrix, int iNumOutputs, int iForecastLen,
-                             double* vdOutputMatrix, double* vdVarianceMatrix,
-                             double* vdDateTime, int iModelParamLen, char* sModelParam) {
+                             double* vdOutputMatrix, double* vdVarianceMatrix, double* vdDateTime,
+                             int iModelParamLen, char* sModelParam) {
   orva::ForecastCall c;
   c.solver = sSolver;
   c.num_inputs = iNumInputs;
@@ -96,14 +96,12 @@ NX_API int NX_CALL NXGetSolverName(int iSolverIndex, char* pNameBuffer, int iNam
 }
 
 NX_API int NX_CALL NXSolverMaxForecastLen(const char* sSolver) {
-  return with_solver(sSolver, [](const orva::SolverDefinition& d) {
-    return d.limits.max_forecast_len;
-  });
+  return with_solver(sSolver,
+                     [](const orva::SolverDefinition& d) { return d.limits.max_forecast_len; });
 }
 NX_API int NX_CALL NXSolverMinForecastLen(const char* sSolver) {
-  return with_solver(sSolver, [](const orva::SolverDefinition& d) {
-    return d.limits.min_forecast_len;
-  });
+  return with_solver(sSolver,
+                     [](const orva::SolverDefinition& d) { return d.limits.min_forecast_len; });
 }
 NX_API int NX_CALL NXSolverMinInputLen(const char* sSolver) {
   return with_solver(sSolver,
@@ -120,18 +118,15 @@ NX_API int NX_CALL NXSolverMaxNumInputs(const char* sSolver) {
   return with_solver(sSolver, [](const orva::SolverDefinition& d) { return d.limits.max_inputs; });
 }
 NX_API int NX_CALL NXSolverMinNumOutputs(const char* sSolver) {
-  return with_solver(sSolver,
-                     [](const orva::SolverDefinition& d) { return d.limits.min_outputs; });
+  return with_solver(sSolver, [](const orva::SolverDefinition& d) { return d.limits.min_outputs; });
 }
 NX_API int NX_CALL NXSolverMaxNumOutputs(const char* sSolver) {
-  return with_solver(sSolver,
-                     [](const orva::SolverDefinition& d) { return d.limits.max_outputs; });
+  return with_solver(sSolver, [](const orva::SolverDefinition& d) { return d.limits.max_outputs; });
 }
 
 // The model buffer is not used: every model lives in the parameter text.
-NX_API int NX_CALL NXSolverMaxBufferLen(const char* sSolver, int /*iNumInputs*/,
-                                        int /*iInputLen*/, int /*iNumOutputs*/,
-                                        int /*iForecastLen*/) {
+NX_API int NX_CALL NXSolverMaxBufferLen(const char* sSolver, int /*iNumInputs*/, int /*iInputLen*/,
+                                        int /*iNumOutputs*/, int /*iForecastLen*/) {
   return with_solver(sSolver, [](const orva::SolverDefinition&) { return 0; });
 }
 
@@ -152,8 +147,8 @@ NX_API int NX_CALL NXSolverMaxReportLen(const char* sSolver, int iNumInputs, int
 NX_API int NX_CALL NXSolverMaxSettingsLen(const char* sSolver, int /*iNumInputs*/,
                                           int /*iInputLen*/, int /*iNumOutputs*/,
                                           int /*iForecastLen*/) {
-  return with_solver(sSolver,
-                     [](const orva::SolverDefinition& d) { return orva::settings_form_capacity(d); });
+  return with_solver(
+      sSolver, [](const orva::SolverDefinition& d) { return orva::settings_form_capacity(d); });
 }
 
 NX_API int NX_CALL NXSolverCalculateForecasts(const char* sSolver, int iNumInputs, int iInputLen,
@@ -161,13 +156,13 @@ NX_API int NX_CALL NXSolverCalculateForecasts(const char* sSolver, int iNumInput
                                               int iForecastLen, double* vdOutputMatrix,
                                               double* vdVarianceMatrix, double* vdDateTime,
                                               char* /*sSeriesNames*/, int /*iModelBufferLen*/,
-                                              unsigned char* /*usModelBuffer*/,
-                                              int iModelParamLen, char* sModelParam) {
+                                              unsigned char* /*usModelBuffer*/, int iModelParamLen,
+                                              char* sModelParam) {
   return guarded(orva::kInternalError, [&] {
     return static_cast<int>(orva::run_forecast(
-        false, make_call(sSolver, iNumInputs, iInputLen, vdInputMatrix, iNumOutputs, iForecastLen,
-                         vdOutputMatrix, vdVarianceMatrix, vdDateTime, iModelParamLen,
-                         sModelParam)));
+        false,
+        make_call(sSolver, iNumInputs, iInputLen, vdInputMatrix, iNumOutputs, iForecastLen,
+                  vdOutputMatrix, vdVarianceMatrix, vdDateTime, iModelParamLen, sModelParam)));
   });
 }
 
@@ -180,9 +175,9 @@ NX_API int NX_CALL NXSolverUpdateForecasts(const char* sSolver, int iNumInputs, 
                                            char* sModelParam) {
   return guarded(orva::kInternalError, [&] {
     return static_cast<int>(orva::run_forecast(
-        true, make_call(sSolver, iNumInputs, iInputLen, vdInputMatrix, iNumOutputs, iForecastLen,
-                        vdOutputMatrix, vdVarianceMatrix, vdDateTime, iModelParamLen,
-                        sModelParam)));
+        true,
+        make_call(sSolver, iNumInputs, iInputLen, vdInputMatrix, iNumOutputs, iForecastLen,
+                  vdOutputMatrix, vdVarianceMatrix, vdDateTime, iModelParamLen, sModelParam)));
   });
 }
 
@@ -195,8 +190,7 @@ NX_API int NX_CALL NXSolverModelReport(const char* sSolver, int iReportLen, char
     if (!pReportBuffer || iReportLen <= 0) return static_cast<int>(orva::kBadArgument);
     SolverHandle def = SolverRegistry::instance().find(sSolver);
     if (!def) return static_cast<int>(orva::kUnknownSolver);
-    std::string report =
-        orva::model_report(*def, bounded_text(pModelParameters, iModelParamLen));
+    std::string report = orva::model_report(*def, bounded_text(pModelParameters, iModelParamLen));
     orva::copy_bounded(report, pReportBuffer, iReportLen);
     return 1;
   });
@@ -211,8 +205,7 @@ NX_API int NX_CALL NXSolverSettingsForm(const char* sSolver, int iFormLen, char*
     if (!pFormBuffer || iFormLen <= 0) return static_cast<int>(orva::kBadArgument);
     SolverHandle def = SolverRegistry::instance().find(sSolver);
     if (!def) return static_cast<int>(orva::kUnknownSolver);
-    std::string form =
-        orva::settings_form(*def, bounded_text(pModelParameters, iModelParamLen));
+    std::string form = orva::settings_form(*def, bounded_text(pModelParameters, iModelParamLen));
     orva::copy_bounded(form, pFormBuffer, iFormLen);
     return 1;
   });

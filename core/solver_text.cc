@@ -9,7 +9,7 @@
 namespace orva {
 namespace {
 
-constexpr int kHeaderBytes = 2048;   // fixed lines of either text, the solver name included
+constexpr int kHeaderBytes = 2048;  // fixed lines of either text, the solver name included
 constexpr int kSettingLineBytes = 320;
 
 const char* kind_name(SolverKind kind) {
@@ -38,8 +38,7 @@ std::string header(const SolverDefinition& def) {
     s += "Forecast length: 0\n";
   }
   s += "Inputs: " + std::to_string(l.min_inputs) + " to " + std::to_string(l.max_inputs) + "\n";
-  s += "Outputs: " + std::to_string(l.min_outputs) + " to " + std::to_string(l.max_outputs) +
-       "\n";
+  s += "Outputs: " + std::to_string(l.min_outputs) + " to " + std::to_string(l.max_outputs) + "\n";
   return s;
 }
 
@@ -55,8 +54,8 @@ std::string numbers_text(const std::vector<double>& values) {
 }  // namespace
 
 bool is_statistic_key(const std::string& key) {
-  static const char* const kNames[] = {"n", "sse", "sigma2", "rmse", "mae", "aic",
-                                       "aicc", "df", "gcv", "loglik"};
+  static const char* const kNames[] = {"n",   "sse",  "sigma2", "rmse", "mae",
+                                       "aic", "aicc", "df",     "gcv",  "loglik"};
   size_t dot = key.rfind('.');
   std::string leaf = dot == std::string::npos ? key : key.substr(dot + 1);
   for (const char* name : kNames) {

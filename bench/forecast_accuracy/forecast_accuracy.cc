@@ -7,13 +7,14 @@
 // produce a forecast, and the total fitting-and-forecasting time of each side. The naive method
 // is the floor: the accuracy of carrying the last value forward, and the time of the cheapest
 // call into the library.
+#include <dirent.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -122,9 +123,9 @@ bool our_forecast(const Method& m, const Series& s, std::vector<double>* forecas
   std::vector<char> params(capacity, '\0');
   if (s.period > 1) std::snprintf(params.data(), capacity, "period = %d\n", s.period);
   const auto start = std::chrono::steady_clock::now();
-  const int r = NXSolverCalculateForecasts(m.solver, inputs, n, in.data(), 1, h, out.data(),
-                                           var.data(), nullptr, nullptr, 0, nullptr, capacity,
-                                           params.data());
+  const int r =
+      NXSolverCalculateForecasts(m.solver, inputs, n, in.data(), 1, h, out.data(), var.data(),
+                                 nullptr, nullptr, 0, nullptr, capacity, params.data());
   *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (r != 1) return false;
   forecast->assign(out.begin() + n, out.end());
@@ -166,11 +167,13 @@ int main(int argc, char** argv) {
   }
   const std::map<std::string, RResult> r = read_r_results(argv[2]);
 
-  std::printf("%zu series, last `horizon` points held out (monthly 18, quarterly 8, yearly 6, "
-              "other 10, daily 20)\n\n", all.size());
+  std::printf(
+      "%zu series, last `horizon` points held out (monthly 18, quarterly 8, yearly 6, "
+      "other 10, daily 20)\n\n",
+      all.size());
   if (detail) {
-    std::printf("%-22s %-18s %10s %10s %10s %10s\n", "series", "method", "sMAPE", "sMAPE R",
-                "MASE", "MASE R");
+    std::printf("%-22s %-18s %10s %10s %10s %10s\n", "series", "method", "sMAPE", "sMAPE R", "MASE",
+                "MASE R");
   }
   std::map<std::string, Totals> totals;
   for (const Method& m : kMethods) {
@@ -188,7 +191,8 @@ int main(int argc, char** argv) {
       const std::vector<double>& y = s.columns[0];
       const size_t n = y.size() - s.horizon;
       const std::vector<double> train(y.begin(), y.begin() + n), test(y.begin() + n, y.end());
-      const double so = orva_bench::smape(test, ours), sr = orva_bench::smape(test, it->second.forecast);
+      const double so = orva_bench::smape(test, ours),
+                   sr = orva_bench::smape(test, it->second.forecast);
       const double mo = orva_bench::mase(train, s.period, test, ours);
       const double mr = orva_bench::mase(train, s.period, test, it->second.forecast);
       if (!std::isfinite(mo) || !std::isfinite(mr)) continue;

@@ -17,9 +17,14 @@
 namespace orva {
 namespace {
 
-const SettingSpec kMaxOrder = {"max_order", 0, 30, 8, true, false,
-                               "highest autoregressive order considered"};
-const SettingSpec kDifference = {"difference", 0, 1, kAutoSetting, true, true,
+const SettingSpec kMaxOrder = {
+    "max_order", 0, 30, 8, true, false, "highest autoregressive order considered"};
+const SettingSpec kDifference = {"difference",
+                                 0,
+                                 1,
+                                 kAutoSetting,
+                                 true,
+                                 true,
                                  "1 to model the steps of the series, 0 its values"};
 constexpr int kMinLength = 5;
 
@@ -80,8 +85,8 @@ Status fit(const MethodInput& in, ParamMap* params) {
   for (int o = 0; o < in.num_outputs; ++o) {
     const double* y = in.series(o);
     const double setting = in.setting("difference");
-    const int d = setting == kAutoSetting ? (needs_difference(y, n) ? 1 : 0)
-                                          : static_cast<int>(setting);
+    const int d =
+        setting == kAutoSetting ? (needs_difference(y, n) ? 1 : 0) : static_cast<int>(setting);
     std::vector<double> w = transformed(y, n, d);
     const int N = static_cast<int>(w.size());
     const int p_max = std::max(0, std::min(static_cast<int>(in.setting("max_order")), (N - 3) / 2));
@@ -94,8 +99,10 @@ Status fit(const MethodInput& in, ParamMap* params) {
       if (!least_squares(w, p, p_max, &beta, &rss)) continue;
       const int k = p + 2;
       double aicc = m * std::log(std::fmax(rss, 1e-300) / m) + 2.0 * k;
-      if (m - k - 1 > 0) aicc += 2.0 * k * (k + 1.0) / (m - k - 1.0);
-      else aicc = HUGE_VAL;
+      if (m - k - 1 > 0)
+        aicc += 2.0 * k * (k + 1.0) / (m - k - 1.0);
+      else
+        aicc = HUGE_VAL;
       if (aicc < best_aicc - 1e-9) {
         best_aicc = aicc;
         best_p = p;
@@ -231,9 +238,14 @@ int max_values(const Settings&, int, int num_outputs) {
 }  // namespace
 
 const MethodSpec& autoregressive_method() {
-  static const MethodSpec spec = {"autoregressive", "Autoregressive model, order by AICc",
-                                  SolverKind::kPredictor, {kMaxOrder, kDifference}, min_len,
-                                  max_values, fit, apply};
+  static const MethodSpec spec = {"autoregressive",
+                                  "Autoregressive model, order by AICc",
+                                  SolverKind::kPredictor,
+                                  {kMaxOrder, kDifference},
+                                  min_len,
+                                  max_values,
+                                  fit,
+                                  apply};
   return spec;
 }
 

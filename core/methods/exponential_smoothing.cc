@@ -1,7 +1,8 @@
 // The exponential smoothing family: simple, Holt's linear trend, damped trend and additive
 // Holt-Winters. Smoothing parameters minimise the sum of squared one-step errors over the most
-// recent fit_window points, initial states at their least-squares values (see ets_fit.h). Applying the parameters re-estimates the initial state by least squares
-// over the whole input and runs the model through it.
+// recent fit_window points, initial states at their least-squares values (see ets_fit.h). Applying
+// the parameters re-estimates the initial state by least squares over the whole input and runs the
+// model through it.
 #include <cmath>
 
 #include "core/methods/method_support.h"
@@ -12,7 +13,12 @@
 namespace orva {
 namespace {
 
-const SettingSpec kFitWindow = {"fit_window", 10, 10000000, 5000, true, false,
+const SettingSpec kFitWindow = {"fit_window",
+                                10,
+                                10000000,
+                                5000,
+                                true,
+                                false,
                                 "most recent points the smoothing parameters are fitted on"};
 const SettingSpec kPeriod = {"period", 2, 366, 12, true, false, "season length in steps"};
 
@@ -35,7 +41,8 @@ template <Variant V>
 Status fit(const MethodInput& in, ParamMap* params) {
   const EtsForm f = form_of(V, *in.settings);
   const int min_len = params_estimated(f) + 1;
-  const int window = std::max(static_cast<int>(in.setting("fit_window")), std::max(min_len, 2 * f.period));
+  const int window =
+      std::max(static_cast<int>(in.setting("fit_window")), std::max(min_len, 2 * f.period));
   const int start = window_start(in.length, window);
   for (int o = 0; o < in.num_outputs; ++o) {
     EtsParams p = fit_ets_params(f, in.series(o) + start, in.length - start);
@@ -97,31 +104,37 @@ int max_values(const Settings&, int, int num_outputs) { return 10 * num_outputs;
 }  // namespace
 
 const MethodSpec& simple_exponential_smoothing_method() {
-  static const MethodSpec spec = {"ses", "Simple exponential smoothing", SolverKind::kPredictor,
-                                  {kFitWindow}, min_len_simple, max_values, fit<kSimple>,
+  static const MethodSpec spec = {"ses",
+                                  "Simple exponential smoothing",
+                                  SolverKind::kPredictor,
+                                  {kFitWindow},
+                                  min_len_simple,
+                                  max_values,
+                                  fit<kSimple>,
                                   apply<kSimple>};
   return spec;
 }
 
 const MethodSpec& holt_method() {
-  static const MethodSpec spec = {"holt", "Holt's linear trend", SolverKind::kPredictor,
-                                  {kFitWindow}, min_len_holt, max_values, fit<kHolt>,
-                                  apply<kHolt>};
+  static const MethodSpec spec = {"holt",       "Holt's linear trend", SolverKind::kPredictor,
+                                  {kFitWindow}, min_len_holt,          max_values,
+                                  fit<kHolt>,   apply<kHolt>};
   return spec;
 }
 
 const MethodSpec& damped_trend_method() {
-  static const MethodSpec spec = {"damped_trend", "Damped trend exponential smoothing",
-                                  SolverKind::kPredictor, {kFitWindow}, min_len_damped,
-                                  max_values, fit<kDamped>, apply<kDamped>};
+  static const MethodSpec spec = {"damped_trend",         "Damped trend exponential smoothing",
+                                  SolverKind::kPredictor, {kFitWindow},
+                                  min_len_damped,         max_values,
+                                  fit<kDamped>,           apply<kDamped>};
   return spec;
 }
 
 const MethodSpec& holt_winters_method() {
-  static const MethodSpec spec = {"holt_winters", "Additive Holt-Winters",
+  static const MethodSpec spec = {"holt_winters",         "Additive Holt-Winters",
                                   SolverKind::kPredictor, {kPeriod, kFitWindow},
-                                  min_len_holt_winters, max_values, fit<kHoltWinters>,
-                                  apply<kHoltWinters>};
+                                  min_len_holt_winters,   max_values,
+                                  fit<kHoltWinters>,      apply<kHoltWinters>};
   return spec;
 }
 

@@ -17,13 +17,23 @@
 namespace orva {
 namespace {
 
-const SettingSpec kMaxLags = {"max_lags", 1, 5, 3, true, false,
-                              "most lags of each input used as regressors"};
-const SettingSpec kDifference = {"difference", 0, 1, 1, true, false,
-                                 "1 to model the steps of the series, 0 their values"};
-const SettingSpec kLambda = {"lambda", 0, 1e6, kAutoSetting, false, true,
+const SettingSpec kMaxLags = {
+    "max_lags", 1, 5, 3, true, false, "most lags of each input used as regressors"};
+const SettingSpec kDifference = {
+    "difference", 0, 1, 1, true, false, "1 to model the steps of the series, 0 their values"};
+const SettingSpec kLambda = {"lambda",
+                             0,
+                             1e6,
+                             kAutoSetting,
+                             false,
+                             true,
                              "ridge penalty per fitted point on standardised inputs"};
-const SettingSpec kFitWindow = {"fit_window", 20, 10000000, 5000, true, false,
+const SettingSpec kFitWindow = {"fit_window",
+                                20,
+                                10000000,
+                                5000,
+                                true,
+                                false,
                                 "most recent points the coefficients are fitted on"};
 constexpr int kMinLength = 8;
 
@@ -53,8 +63,7 @@ Status fit(const MethodInput& in, ParamMap* params) {
   const int d = static_cast<int>(in.setting("difference"));
   std::vector<std::vector<double>> w = transformed(in, d);
   const int N = static_cast<int>(w[0].size());
-  const int p_max =
-      std::max(1, std::min(static_cast<int>(in.setting("max_lags")), (N - 5) / 2));
+  const int p_max = std::max(1, std::min(static_cast<int>(in.setting("max_lags")), (N - 5) / 2));
   const int window = static_cast<int>(in.setting("fit_window"));
   const int t0 = std::max(p_max, N - window);
   const int m = N - t0;
@@ -279,8 +288,10 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
     for (int t = 0; t < N; ++t) {
       const double what = mean[o] + scale[o] * predict(o, t);
       sse += (w[o][t] - what) * (w[o][t] - what);
-      if (d == 0) values[t] = what;
-      else values[t + 1] = y[t] + what;
+      if (d == 0)
+        values[t] = what;
+      else
+        values[t + 1] = y[t] + what;
     }
     if (d == 1) values[0] = y[0];
     put_stat(out, o, "n", N);
@@ -307,8 +318,10 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
     double level = y[n - 1];
     for (int h = 1; h <= F; ++h) {
       const double what = mean[o] + scale[o] * u[o][N + h - 1];
-      if (d == 0) values[n + h - 1] = what;
-      else values[n + h - 1] = (level += what);
+      if (d == 0)
+        values[n + h - 1] = what;
+      else
+        values[n + h - 1] = (level += what);
     }
   }
   for (int h = 1; h <= F; ++h) {
@@ -354,10 +367,14 @@ int max_values(const Settings&, int num_inputs, int num_outputs) {
 }  // namespace
 
 const MethodSpec& lagged_regression_method() {
-  static const MethodSpec spec = {"lagged_regression", "Lagged regression on all inputs",
+  static const MethodSpec spec = {"lagged_regression",
+                                  "Lagged regression on all inputs",
                                   SolverKind::kPredictor,
-                                  {kMaxLags, kDifference, kLambda, kFitWindow}, min_len,
-                                  max_values, fit, apply};
+                                  {kMaxLags, kDifference, kLambda, kFitWindow},
+                                  min_len,
+                                  max_values,
+                                  fit,
+                                  apply};
   return spec;
 }
 

@@ -13,12 +13,12 @@
 namespace orva {
 namespace {
 
-constexpr double kLogQLow = -18.42;   // q = 1e-8
-constexpr double kLogQHigh = 9.21;    // q = 1e4
+constexpr double kLogQLow = -18.42;  // q = 1e-8
+constexpr double kLogQHigh = 9.21;   // q = 1e4
 
 struct FilterResult {
-  double s2 = 0.0;       // concentrated observation variance
-  double log_f = 0.0;    // sum of log F_t
+  double s2 = 0.0;     // concentrated observation variance
+  double log_f = 0.0;  // sum of log F_t
 };
 
 // Filter in units of s2. If states is given, keeps the filtered level and variances.
@@ -120,8 +120,14 @@ int max_values(const Settings&, int, int num_outputs) { return 6 * num_outputs; 
 }  // namespace
 
 const MethodSpec& local_level_method() {
-  static const MethodSpec spec = {"local_level", "Local-level Kalman smoother",
-                                  SolverKind::kFilter, {}, min_len, max_values, fit, apply};
+  static const MethodSpec spec = {"local_level",
+                                  "Local-level Kalman smoother",
+                                  SolverKind::kFilter,
+                                  {},
+                                  min_len,
+                                  max_values,
+                                  fit,
+                                  apply};
   return spec;
 }
 

@@ -40,9 +40,7 @@ inline void put_information_criteria(MethodOutput* out, int o, int n, double sse
 }
 
 // Residual variance with the degrees of freedom left after k estimated quantities (at least one).
-inline double residual_variance(double sse, int n, int k) {
-  return sse / std::max(1, n - k);
-}
+inline double residual_variance(double sse, int n, int k) { return sse / std::max(1, n - k); }
 
 // The most recent `window` points of a series of n (all of it when shorter).
 inline int window_start(int n, int window) { return window > 0 && window < n ? n - window : 0; }

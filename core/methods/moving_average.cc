@@ -15,7 +15,12 @@ namespace orva {
 namespace {
 
 const SettingSpec kWindow = {"window", 2, 100000, 10, true, false, "values in each mean"};
-const SettingSpec kPeriod = {"period", 1, 100000, 10, true, false,
+const SettingSpec kPeriod = {"period",
+                             1,
+                             100000,
+                             10,
+                             true,
+                             false,
                              "smoothing period; weight 2 / (period + 1) on the newest value"};
 
 Status fit_nothing(const MethodInput&, ParamMap*) { return kOk; }
@@ -99,14 +104,25 @@ int max_values(const Settings&, int, int num_outputs) { return 2 * num_outputs; 
 }  // namespace
 
 const MethodSpec& simple_moving_average_method() {
-  static const MethodSpec spec = {"sma", "Simple moving average", SolverKind::kFilter,
-                                  {kWindow}, min_len, max_values, fit_nothing, apply_simple};
+  static const MethodSpec spec = {"sma",
+                                  "Simple moving average",
+                                  SolverKind::kFilter,
+                                  {kWindow},
+                                  min_len,
+                                  max_values,
+                                  fit_nothing,
+                                  apply_simple};
   return spec;
 }
 
 const MethodSpec& exponential_moving_average_method() {
-  static const MethodSpec spec = {"ema", "Exponential moving average", SolverKind::kFilter,
-                                  {kPeriod}, min_len, max_values, fit_nothing,
+  static const MethodSpec spec = {"ema",
+                                  "Exponential moving average",
+                                  SolverKind::kFilter,
+                                  {kPeriod},
+                                  min_len,
+                                  max_values,
+                                  fit_nothing,
                                   apply_exponential};
   return spec;
 }

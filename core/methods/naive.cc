@@ -92,21 +92,28 @@ int max_values(const Settings&, int, int num_outputs) { return 4 * num_outputs; 
 }  // namespace
 
 const MethodSpec& naive_method() {
-  static const MethodSpec spec = {"naive", "Naive (last value)", SolverKind::kPredictor, {},
-                                  min_len_naive, max_values, fit_nothing, apply_naive};
+  static const MethodSpec spec = {"naive",     "Naive (last value)", SolverKind::kPredictor,
+                                  {},          min_len_naive,        max_values,
+                                  fit_nothing, apply_naive};
   return spec;
 }
 
 const MethodSpec& drift_method() {
-  static const MethodSpec spec = {"drift", "Random walk with drift", SolverKind::kPredictor, {},
-                                  min_len_drift, max_values, fit_drift, apply_drift};
+  static const MethodSpec spec = {"drift",
+                                  "Random walk with drift",
+                                  SolverKind::kPredictor,
+                                  {},
+                                  min_len_drift,
+                                  max_values,
+                                  fit_drift,
+                                  apply_drift};
   return spec;
 }
 
 const MethodSpec& seasonal_naive_method() {
   static const MethodSpec spec = {"seasonal_naive", "Seasonal naive", SolverKind::kPredictor,
-                                  {kPeriod}, min_len_seasonal, max_values, fit_nothing,
-                                  apply_seasonal};
+                                  {kPeriod},        min_len_seasonal, max_values,
+                                  fit_nothing,      apply_seasonal};
   return spec;
 }
 

@@ -17,15 +17,20 @@
 namespace orva {
 namespace {
 
-const SettingSpec kLambda = {"lambda", 0, 1e6, kAutoSetting, false, true,
+const SettingSpec kLambda = {"lambda",
+                             0,
+                             1e6,
+                             kAutoSetting,
+                             false,
+                             true,
                              "ridge penalty per known value on standardised inputs"};
 constexpr int kMinKnown = 3;
 
 struct Standardised {
-  std::vector<int> rows;        // positions with a known value
-  std::vector<int> active;      // inputs that vary over those rows
-  std::vector<double> center;   // per input
-  std::vector<double> scale;    // per input, 0 for inputs left out
+  std::vector<int> rows;       // positions with a known value
+  std::vector<int> active;     // inputs that vary over those rows
+  std::vector<double> center;  // per input
+  std::vector<double> scale;   // per input, 0 for inputs left out
 };
 
 Standardised standardise(const MethodInput& in, const double* known) {
@@ -54,8 +59,8 @@ Standardised standardise(const MethodInput& in, const double* known) {
 }
 
 struct RidgeSolution {
-  std::vector<double> beta;   // standardised, per active input
-  std::vector<double> ainv;   // A^-1
+  std::vector<double> beta;  // standardised, per active input
+  std::vector<double> ainv;  // A^-1
   double df = 1.0;
   double rss = 0.0;
 };
@@ -241,8 +246,13 @@ int max_values(const Settings&, int num_inputs, int num_outputs) {
 }  // namespace
 
 const MethodSpec& ridge_regression_method() {
-  static const MethodSpec spec = {"ridge_regression", "Regularised linear regression",
-                                  SolverKind::kTarget, {kLambda}, min_len, max_values, fit,
+  static const MethodSpec spec = {"ridge_regression",
+                                  "Regularised linear regression",
+                                  SolverKind::kTarget,
+                                  {kLambda},
+                                  min_len,
+                                  max_values,
+                                  fit,
                                   apply};
   return spec;
 }

@@ -17,9 +17,14 @@
 namespace orva {
 namespace {
 
-const SettingSpec kPeriod = {"period", 1, 366, 1, true, false,
-                             "season length in steps; 1 for none"};
-const SettingSpec kFitWindow = {"fit_window", 10, 10000000, 5000, true, false,
+const SettingSpec kPeriod = {
+    "period", 1, 366, 1, true, false, "season length in steps; 1 for none"};
+const SettingSpec kFitWindow = {"fit_window",
+                                10,
+                                10000000,
+                                5000,
+                                true,
+                                false,
                                 "most recent points the smoothing weight is fitted on"};
 
 const EtsForm kSimple{};
@@ -123,8 +128,9 @@ int max_values(const Settings&, int, int num_outputs) {
 }  // namespace
 
 const MethodSpec& theta_method() {
-  static const MethodSpec spec = {"theta", "Theta method", SolverKind::kPredictor,
-                                  {kPeriod, kFitWindow}, min_len, max_values, fit, apply};
+  static const MethodSpec spec = {
+      "theta", "Theta method", SolverKind::kPredictor, {kPeriod, kFitWindow}, min_len, max_values,
+      fit,     apply};
   return spec;
 }
 

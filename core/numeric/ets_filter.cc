@@ -30,8 +30,8 @@ Layout layout(const EtsForm& f) {
 double phi_of(const EtsForm& f, const EtsParams& p) { return f.damped ? p.phi : 1.0; }
 
 // One step of the filter on state x: returns the error and updates x.
-inline double step(const Layout& L, double alpha, double beta, double gamma, double phi,
-                   double y, double* x) {
+inline double step(const Layout& L, double alpha, double beta, double gamma, double phi, double y,
+                   double* x) {
   double b = L.trend >= 0 ? x[L.trend] : 0.0;
   double s = L.season >= 0 ? x[L.season + L.m - 1] : 0.0;
   double e = y - (x[0] + phi * b + s);
@@ -53,8 +53,8 @@ bool initial_state(const EtsForm& form, const EtsParams& p, const double* y, int
   const int k = L.size;
   const int kf = form.free_states();
   const double phi = phi_of(form, p);
-  std::vector<double> a(k, 0.0);   // state run from zero
-  std::vector<double> r(k, 0.0);   // coefficient row of the initial state in the prediction
+  std::vector<double> a(k, 0.0);  // state run from zero
+  std::vector<double> r(k, 0.0);  // coefficient row of the initial state in the prediction
   std::vector<double> rn(k, 0.0);
   std::vector<double> q(kf, 0.0);
   std::vector<double> G(static_cast<size_t>(kf) * kf, 0.0);
@@ -157,9 +157,9 @@ void ets_forecast(const EtsForm& form, const EtsParams& p, const std::vector<dou
   const double phi = phi_of(form, p);
   const double level = state[0];
   const double trend = L.trend >= 0 ? state[L.trend] : 0.0;
-  double phi_sum = 0.0;   // phi + ... + phi^h
+  double phi_sum = 0.0;  // phi + ... + phi^h
   double phi_pow = 1.0;
-  double c_sum = 0.0;     // sum of c_j^2 for j < h
+  double c_sum = 0.0;  // sum of c_j^2 for j < h
   for (int h = 1; h <= horizon; ++h) {
     phi_pow *= phi;
     phi_sum += phi_pow;

@@ -24,7 +24,9 @@ struct EtsForm {
   int state_size() const { return 1 + (trend ? 1 : 0) + (seasonal() ? period : 0); }
   // Initial states estimated (seasonal states sum to zero).
   int free_states() const { return state_size() - (seasonal() ? 1 : 0); }
-  int smoothing_params() const { return 1 + (trend ? 1 : 0) + (seasonal() ? 1 : 0) + (damped ? 1 : 0); }
+  int smoothing_params() const {
+    return 1 + (trend ? 1 : 0) + (seasonal() ? 1 : 0) + (damped ? 1 : 0);
+  }
 };
 
 struct EtsParams {

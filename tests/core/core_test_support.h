@@ -44,9 +44,9 @@ struct Call {
 
   int calculate() {
     return NXSolverCalculateForecasts(solver.c_str(), num_inputs, input_len, inputs.data(),
-                                      num_outputs, forecast_len, outputs.data(),
-                                      variances.data(), nullptr, nullptr, 0, nullptr,
-                                      static_cast<int>(params.size()), params.data());
+                                      num_outputs, forecast_len, outputs.data(), variances.data(),
+                                      nullptr, nullptr, 0, nullptr, static_cast<int>(params.size()),
+                                      params.data());
   }
   int update() {
     return NXSolverUpdateForecasts(solver.c_str(), num_inputs, input_len, inputs.data(),

@@ -36,10 +36,12 @@ TEST_F(DefaultSolversTest, HardInputsGiveFiniteReproducibleResults) {
       {"zero", 30, [](int, int, std::mt19937*) { return 0.0; }},
       {"random walk at the minimum length", 0,
        [](int t, int s, std::mt19937* rng) { return 100 + t * 0.5 + s + walk_step(rng); }},
-      {"huge values", 300, [](int t, int s, std::mt19937* rng) {
+      {"huge values", 300,
+       [](int t, int s, std::mt19937* rng) {
          return 1e12 + 1e6 * std::sin(t * 0.3 + s) + 1e5 * walk_step(rng);
        }},
-      {"tiny values", 300, [](int t, int, std::mt19937* rng) {
+      {"tiny values", 300,
+       [](int t, int, std::mt19937* rng) {
          return 1e-9 * (1 + std::sin(t * 0.2)) + 1e-11 * walk_step(rng);
        }},
       {"one jump", 200, [](int t, int, std::mt19937*) { return t < 100 ? 1.0 : 1000.0; }},
@@ -76,10 +78,10 @@ TEST_F(DefaultSolversTest, HardInputsGiveFiniteReproducibleResults) {
       const int P = NXSolverMaxParamLen(name, K, n, outputs, F);
       std::vector<char> text(P + 1000, '\0');
       const std::string label = std::string(name) + ", " + shape.what;
-      ASSERT_EQ(NXSolverCalculateForecasts(name, K, n, in.data(), outputs, F, out.data(),
-                                           var.data(), nullptr, nullptr, 0, nullptr,
-                                           P + 1000, text.data()),
-                1)
+      ASSERT_EQ(
+          NXSolverCalculateForecasts(name, K, n, in.data(), outputs, F, out.data(), var.data(),
+                                     nullptr, nullptr, 0, nullptr, P + 1000, text.data()),
+          1)
           << label;
       for (size_t j = 0; j < out.size(); ++j) {
         ASSERT_TRUE(std::isfinite(out[j])) << label << " at " << j;
@@ -87,10 +89,10 @@ TEST_F(DefaultSolversTest, HardInputsGiveFiniteReproducibleResults) {
       }
       EXPECT_LE(static_cast<int>(std::strlen(text.data())), P) << label;
       std::vector<double> again = known, again_var = known_var;
-      ASSERT_EQ(NXSolverUpdateForecasts(name, K, n, in.data(), outputs, F, again.data(),
-                                        again_var.data(), nullptr, nullptr, 0, nullptr,
-                                        P + 1000, text.data()),
-                1)
+      ASSERT_EQ(
+          NXSolverUpdateForecasts(name, K, n, in.data(), outputs, F, again.data(), again_var.data(),
+                                  nullptr, nullptr, 0, nullptr, P + 1000, text.data()),
+          1)
           << label;
       EXPECT_EQ(again, out) << label;
       EXPECT_EQ(again_var, var) << label;

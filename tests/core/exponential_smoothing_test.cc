@@ -86,8 +86,7 @@ double closed_form(const char* model, double a, double b, double g, double phi, 
   }
   // Damped trend.
   const double p = phi;
-  return 1 + a * a * (h - 1) +
-         b * p * h / ((1 - p) * (1 - p)) * (2 * a * (1 - p) + b * p) -
+  return 1 + a * a * (h - 1) + b * p * h / ((1 - p) * (1 - p)) * (2 * a * (1 - p) + b * p) -
          b * p * (1 - std::pow(p, h)) / ((1 - p) * (1 - p) * (1 - p * p)) *
              (2 * a * (1 - p * p) + b * p * (1 + 2 * p - std::pow(p, h)));
 }
@@ -114,8 +113,10 @@ TEST_F(ExponentialSmoothingTest, ForecastVariancesFollowTheClosedForms) {
     const double sigma2 = param_number(text, "out1.sigma2");
     ASSERT_GT(sigma2, 0.0);
     const double a = param_number(text, "out1.alpha");
-    const double b = std::isnan(param_number(text, "out1.beta")) ? 0 : param_number(text, "out1.beta");
-    const double g = std::isnan(param_number(text, "out1.gamma")) ? 0 : param_number(text, "out1.gamma");
+    const double b =
+        std::isnan(param_number(text, "out1.beta")) ? 0 : param_number(text, "out1.beta");
+    const double g =
+        std::isnan(param_number(text, "out1.gamma")) ? 0 : param_number(text, "out1.gamma");
     const double phi = param_number(text, "out1.phi");
     for (int h = 1; h <= 12; ++h) {
       EXPECT_NEAR(c.variance(0, 59 + h) / sigma2, closed_form(k.model, a, b, g, phi, 4, h), 1e-9)

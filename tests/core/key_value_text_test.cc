@@ -32,7 +32,11 @@ TEST(KeyValueTextTest, NumberListsRejectAnythingButFiniteNumbers) {
 }
 
 TEST(KeyValueTextTest, FormattedNumbersReadBackExactly) {
-  const double values[] = {0.1, 1.0 / 3, -2.5e-300, 6.02214076e23, 0.0,
+  const double values[] = {0.1,
+                           1.0 / 3,
+                           -2.5e-300,
+                           6.02214076e23,
+                           0.0,
                            std::numeric_limits<double>::max(),
                            std::numeric_limits<double>::denorm_min()};
   for (double x : values) {

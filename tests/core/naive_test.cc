@@ -16,7 +16,7 @@ class NaiveTest : public ::testing::Test {
 struct Expected {
   const char* solver;
   const char* settings;
-  std::vector<double> values;     // in-sample values, then the forecasts
+  std::vector<double> values;  // in-sample values, then the forecasts
   std::vector<double> variances;
 };
 
@@ -28,12 +28,18 @@ TEST_F(NaiveTest, HandComputedForecastsAndVariances) {
   // Seasonal naive, period 2: errors 1, 3, 3, 1 -> sigma2 = 20 / 4; seasons ahead k = 1, 1, 2.
   const double s_naive = 26.0 / 5, s_drift = 18.8 / 4, s_season = 20.0 / 4;
   const Expected cases[] = {
-      {"Naive", "", {2, 2, 4, 3, 7, 6, 8, 8, 8},
+      {"Naive",
+       "",
+       {2, 2, 4, 3, 7, 6, 8, 8, 8},
        {s_naive, s_naive, s_naive, s_naive, s_naive, s_naive, s_naive, 2 * s_naive, 3 * s_naive}},
-      {"Random Walk with Drift", "", {2, 3.2, 5.2, 4.2, 8.2, 7.2, 9.2, 10.4, 11.6},
+      {"Random Walk with Drift",
+       "",
+       {2, 3.2, 5.2, 4.2, 8.2, 7.2, 9.2, 10.4, 11.6},
        {s_drift, s_drift, s_drift, s_drift, s_drift, s_drift, s_drift * 1.2, s_drift * 2 * 1.4,
         s_drift * 3 * 1.6}},
-      {"Seasonal Naive", "period = 2\n", {2, 4, 2, 4, 3, 7, 6, 8, 6},
+      {"Seasonal Naive",
+       "period = 2\n",
+       {2, 4, 2, 4, 3, 7, 6, 8, 6},
        {s_season, s_season, s_season, s_season, s_season, s_season, s_season, s_season,
         2 * s_season}},
   };

@@ -178,10 +178,10 @@ TEST_F(NxForecastTest, StampsThatDoNotIncreaseAreLeftAlone) {
 
 TEST_F(NxForecastTest, WithoutAParameterBufferTheCalculationStillRuns) {
   Call c("Limited", {1, 2, 3, 2, 1, 2}, 1, 0);
-  EXPECT_EQ(NXSolverCalculateForecasts("Limited", 1, 6, c.inputs.data(), 1, 1, c.outputs.data(),
-                                       c.variances.data(), nullptr, nullptr, 0, nullptr, 0,
-                                       nullptr),
-            1);
+  EXPECT_EQ(
+      NXSolverCalculateForecasts("Limited", 1, 6, c.inputs.data(), 1, 1, c.outputs.data(),
+                                 c.variances.data(), nullptr, nullptr, 0, nullptr, 0, nullptr),
+      1);
   EXPECT_TRUE(std::isfinite(c.value(0, 6)));
 }
 

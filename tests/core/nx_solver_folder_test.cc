@@ -123,9 +123,9 @@ TEST_F(NxSolverFolderTest, NameQueriesRejectBadArgumentsWithoutWriting) {
     int len;
     bool null_buffer;
   } cases[] = {
-      {"negative index", -1, 64, false}, {"index past the end", n, 64, false},
-      {"large index", INT_MAX, 64, false}, {"null buffer", 0, 64, true},
-      {"zero capacity", 0, 0, false},    {"negative capacity", 0, -5, false},
+      {"negative index", -1, 64, false},        {"index past the end", n, 64, false},
+      {"large index", INT_MAX, 64, false},      {"null buffer", 0, 64, true},
+      {"zero capacity", 0, 0, false},           {"negative capacity", 0, -5, false},
       {"capacity below the name", 0, 5, false},  // "Naive" needs 6 bytes
   };
   for (const Case& c : cases) {

@@ -21,9 +21,9 @@ int report(const char* solver, const std::string& params, std::vector<char>* buf
 }
 
 int form(const char* solver, const std::string& params, std::vector<char>* buffer) {
-  return NXSolverSettingsForm(solver, static_cast<int>(buffer->size()), buffer->data(), 0,
-                              nullptr, static_cast<int>(params.size() + 1), params.c_str(), 0,
-                              nullptr, nullptr);
+  return NXSolverSettingsForm(solver, static_cast<int>(buffer->size()), buffer->data(), 0, nullptr,
+                              static_cast<int>(params.size() + 1), params.c_str(), 0, nullptr,
+                              nullptr);
 }
 
 TEST_F(NxSolverTextsTest, ReportShowsTheFittedModelWithinTheAnnouncedSize) {
@@ -60,9 +60,9 @@ TEST_F(NxSolverTextsTest, FormListsSettingsWithRangesAndCurrentValues) {
   ASSERT_EQ(form("Lagged Regression", "max_lags = 2\n", &buf), 1);
   const std::string text(buf.data());
   EXPECT_LT(text.size(), static_cast<size_t>(capacity));
-  for (const char* part : {"Kind: predictor", "Inputs: 1 to 8", "max_lags = 2; whole number 1 to 5",
-                           "default 3", "lambda = auto; number 0 to 1000000 or auto",
-                           "difference = 1", "fit_window = 5000"}) {
+  for (const char* part :
+       {"Kind: predictor", "Inputs: 1 to 8", "max_lags = 2; whole number 1 to 5", "default 3",
+        "lambda = auto; number 0 to 1000000 or auto", "difference = 1", "fit_window = 5000"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   }
   ASSERT_EQ(form("Naive", "", &buf), 1);
@@ -73,9 +73,9 @@ TEST_F(NxSolverTextsTest, SmallBuffersGetATerminatedPrefix) {
   std::vector<char> full(8192), small(20, '#');
   small.resize(30, '@');  // bytes after the capacity given must stay
   ASSERT_EQ(form("Theta", "", &full), 1);
-  ASSERT_EQ(NXSolverSettingsForm("Theta", 20, small.data(), 0, nullptr, 0, nullptr, 0, nullptr,
-                                 nullptr),
-            1);
+  ASSERT_EQ(
+      NXSolverSettingsForm("Theta", 20, small.data(), 0, nullptr, 0, nullptr, 0, nullptr, nullptr),
+      1);
   EXPECT_EQ(std::string(small.data()), std::string(full.data()).substr(0, 19));
   for (size_t i = 20; i < small.size(); ++i) EXPECT_EQ(small[i], '@') << i;
   ASSERT_EQ(NXSolverModelReport("Theta", 1, small.data(), 0, nullptr, 0, nullptr, 0, nullptr), 1);
@@ -101,8 +101,7 @@ TEST_F(NxSolverTextsTest, BadArgumentsWriteNothing) {
     char* b = c.null_buffer ? nullptr : buf;
     EXPECT_NE(NXSolverModelReport(c.solver, c.len, b, 0, nullptr, 0, nullptr, 0, nullptr), 1)
         << c.what;
-    EXPECT_NE(NXSolverSettingsForm(c.solver, c.len, b, 0, nullptr, 0, nullptr, 0, nullptr,
-                                   nullptr),
+    EXPECT_NE(NXSolverSettingsForm(c.solver, c.len, b, 0, nullptr, 0, nullptr, 0, nullptr, nullptr),
               1)
         << c.what;
     for (char ch : buf) ASSERT_EQ(ch, '#') << c.what;

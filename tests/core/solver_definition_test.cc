@@ -14,24 +14,24 @@ TEST(SolverDefinitionTest, AcceptsAndRejects) {
   } cases[] = {
       {"name = A\nmethod = naive\n", true},
       {"  name =  Spaces Inside  \n method=ses # comment\n\n", true},
-      {"method = naive\n", false},                                   // no name
-      {"name = A\n", false},                                         // no method
+      {"method = naive\n", false},  // no name
+      {"name = A\n", false},        // no method
       {"name = A\nmethod = unheard_of\n", false},
-      {"name = A\nmethod = naive\nshape = round\n", false},          // unknown key
+      {"name = A\nmethod = naive\nshape = round\n", false},  // unknown key
       {"name = A\nmethod = naive\nthis line has no equals sign\n", false},
       {"name = \nmethod = naive\n", false},
-      {"name = A\nmethod = naive\nmax_input_len = 1.5\n", false},    // not a whole number
+      {"name = A\nmethod = naive\nmax_input_len = 1.5\n", false},  // not a whole number
       {"name = A\nmethod = naive\nmin_input_len = 9\nmax_input_len = 8\n", false},
-      {"name = A\nmethod = naive\nmin_forecast_len = 0\n", false},   // a predictor forecasts
-      {"name = A\nmethod = sma\nmax_forecast_len = 5\n", false},     // a filter does not
+      {"name = A\nmethod = naive\nmin_forecast_len = 0\n", false},  // a predictor forecasts
+      {"name = A\nmethod = sma\nmax_forecast_len = 5\n", false},    // a filter does not
       {"name = A\nmethod = ridge_regression\nmax_forecast_len = 3\n", false},
       {"name = A\nmethod = ridge_regression\nmax_forecast_len = -7\n", true},
       {"name = A\nmethod = naive\nmin_outputs = 3\nmax_outputs = 3\nmax_inputs = 2\n", false},
-      {"name = A\nmethod = holt_winters\nperiod = 1\n", false},      // below the range
+      {"name = A\nmethod = holt_winters\nperiod = 1\n", false},  // below the range
       {"name = A\nmethod = holt_winters\nperiod = 7.5\n", false},
-      {"name = A\nmethod = sma\nwindow = auto\n", false},            // auto not allowed here
+      {"name = A\nmethod = sma\nwindow = auto\n", false},  // auto not allowed here
       {"name = A\nmethod = autoregressive\ndifference = auto\n", true},
-      {"name = A\nmethod = ses\nfit_window = 1e400\n", false},       // not finite
+      {"name = A\nmethod = ses\nfit_window = 1e400\n", false},  // not finite
   };
   for (const auto& c : cases) {
     SolverDefinition def;
