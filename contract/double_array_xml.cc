@@ -7,7 +7,9 @@
 // An array of count 0 is written with the dimension "[0]" and no items; an array that claims
 // values but has no storage is not written at all. Reading accepts items of type xsd:double or
 // an any-type, with or without a declared dimension, and refuses arrays larger than the context's
-// maxoccurs before allocating anything for them.
+// maxoccurs before allocating anything for them. Storage grows with the items that actually
+// arrive: the count is the number of positions up to the last item sent, so a message cannot make
+// the reader hold more than it carries (positions it leaves out in between read as 0).
 #include <cstdio>
 
 #include "contract/orva_soap.h"
@@ -79,8 +81,7 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
   soap_default_Orva__ArrayOfdouble(soap, a);
   if (!soap->body) return a;
 
-  // A declared dimension fixes the count (positions that carry no item keep 0, as the toolkit
-  // does); without one the count is the number of items read.
+  // A declared dimension bounds the positions; without one the count is the number of items.
   size_t declared = 0;
   bool dimensioned = false;
   int offset = 0;
@@ -123,10 +124,6 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
   }
   if (soap->error == SOAP_NO_TAG) soap->error = SOAP_OK;
   if (soap->error) return nullptr;
-  if (dimensioned && static_cast<size_t>(a->__size) < declared) {
-    if (!reserve(soap, a, &capacity, declared)) return nullptr;
-    a->__size = static_cast<int>(declared);
-  }
   if (soap_element_end_in(soap, tag)) return nullptr;
   return a;
 }

@@ -1,0 +1,220 @@
+// The envelope and namespace rules on a real socket: which requests are recognised, which get
+// which fault, and how texts travel.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_env.h"
+
+namespace orva_test {
+namespace {
+
+class Wire : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.use_fake_core("solver Alpha 5 1 3 1000 1 1 1 1 16 64\nsolver Beta 0 0 2 50 1 2 1 1 0 0\n");
+    server_ = std::make_unique<Server>(env_);
+    ASSERT_TRUE(server_->listening());
+  }
+  UserEnv env_;
+  std::unique_ptr<Server> server_;
+};
+
+const std::string kCount = "<Orva:Solvers-Count><iDummy>0</iDummy></Orva:Solvers-Count>";
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(Wire, ServiceUriIsTheAddressLetterCaseAside) {
+  struct Case {
+    const char* what;
+    std::string uri;
+    bool served;
+  } cases[] = {
+      {"the address", "http://localhost:18041", true},
+      {"upper case", "HTTP://LOCALHOST:18041", true},
+      {"mixed case", "http://LocalHost:18041", true},
+      {"numeric loopback", "http://127.0.0.1:18041", false},
+      {"trailing slash", "http://localhost:18041/", false},
+      {"other port", "http://localhost:18042", false},
+  };
+  for (const Case& c : cases) {
+    const HttpReply reply = post(envelope(kCount, c.uri));
+    if (c.served) {
+      EXPECT_EQ(reply.status, 200) << c.what;
+      EXPECT_TRUE(has(reply.body, "<Orva:Solvers-CountResponse><iCount>2</iCount>")) << c.what;
+    } else {
+      EXPECT_EQ(reply.status, 500) << c.what;
+      EXPECT_TRUE(has(reply.body, "<faultcode>SOAP-ENV:Client</faultcode>")) << c.what;
+      EXPECT_TRUE(has(reply.body,
+                      "<faultstring>Method 'Orva:Solvers-Count' not implemented</faultstring>"))
+          << c.what << ": " << reply.body;
+    }
+  }
+}
+
+TEST_F(Wire, AnyPrefixBoundToTheAddressIsTheServiceNamespace) {
+  const std::string body = "<x:Solvers-Count xmlns:x=\"http://localhost:18041\">"
+                           "<iDummy>0</iDummy></x:Solvers-Count>";
+  const HttpReply reply = post(envelope(body));
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_TRUE(has(reply.body, "<iCount>2</iCount>")) << reply.body;
+}
+
+TEST_F(Wire, UnknownOperationGetsTheUnmatchedFault) {
+  const HttpReply reply = post(envelope("<Orva:Solver-Explode><iDummy>0</iDummy></Orva:Solver-Explode>"));
+  EXPECT_EQ(reply.status, 500);
+  EXPECT_TRUE(has(reply.body, "<faultcode>SOAP-ENV:Client</faultcode>"));
+  EXPECT_TRUE(has(reply.body, "<faultstring>Method 'Orva:Solver-Explode' not implemented</faultstring>"))
+      << reply.body;
+}
+
+TEST_F(Wire, BrokenRequestsGetFaultsAndTheServerGoesOn) {
+  struct Case {
+    const char* what;
+    std::string envelope;
+    const char* code;
+  } cases[] = {
+      {"broken XML", envelope("<Orva:Solvers-Count><iDummy>0</iDum"), "SOAP-ENV:"},
+      {"int that is not a number",
+       envelope("<Orva:Solver-Name><iSolverIndex>seven</iSolverIndex></Orva:Solver-Name>"),
+       "SOAP-ENV:Client"},
+      {"empty body",
+       envelope(""), "SOAP-ENV:Client"},
+      {"array of strings",
+       envelope("<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input>"
+                "<vdInputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[1]\">"
+                "<item>x</item></vdInputMatrix></Input></Orva:Solver-CalculateForecasts>"),
+       "SOAP-ENV:Client"},
+      {"item that is not a number",
+       envelope("<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input>"
+                "<vdInputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[1]\">"
+                "<item>twelve</item></vdInputMatrix></Input></Orva:Solver-CalculateForecasts>"),
+       "SOAP-ENV:Client"},
+  };
+  for (const Case& c : cases) {
+    const HttpReply reply = post(c.envelope);
+    EXPECT_EQ(reply.status, 500) << c.what << ": " << reply.head;
+    EXPECT_TRUE(has(reply.body, std::string("<faultcode>") + c.code)) << c.what << ": " << reply.body;
+    EXPECT_EQ(post(envelope(kCount)).status, 200) << "after " << c.what;
+  }
+  EXPECT_EQ(env_.read_fake_log().find("NXSolverCalculateForecasts"), std::string::npos)
+      << "no service function runs for a request that cannot be read";
+}
+
+TEST_F(Wire, PostsWithoutAnEnvelopeAreDroppedAndTheServerGoesOn) {
+  // The toolkit takes a POST without a SOAP 1.1 envelope for a plain POST and closes the
+  // connection without an answer.
+  const std::string cases[] = {
+      "hello there",
+      "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"urn:other\"><e:Body>" + kCount +
+          "</e:Body></e:Envelope>",
+  };
+  for (const std::string& request : cases) {
+    EXPECT_NE(post(request).status, 200) << request;
+    EXPECT_EQ(post(envelope(kCount)).status, 200) << "after " << request;
+  }
+}
+
+TEST_F(Wire, ChildrenInAnyOrderExtrasSkippedMissingDefaulted) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string logged;
+  } cases[] = {
+      {"table order",
+       "<Orva:Solver-MaxBufferLen><sSolver>Alpha</sSolver><iNumInputs>1</iNumInputs>"
+       "<iInputLen>2</iInputLen><iNumOutputs>3</iNumOutputs><iForecastLen>4</iForecastLen>"
+       "</Orva:Solver-MaxBufferLen>",
+       "NXSolverMaxBufferLen \"Alpha\" 1 2 3 4"},
+      {"reversed",
+       "<Orva:Solver-MaxBufferLen><iForecastLen>4</iForecastLen><iNumOutputs>3</iNumOutputs>"
+       "<iInputLen>2</iInputLen><iNumInputs>1</iNumInputs><sSolver>Alpha</sSolver>"
+       "</Orva:Solver-MaxBufferLen>",
+       "NXSolverMaxBufferLen \"Alpha\" 1 2 3 4"},
+      {"extra child",
+       "<Orva:Solver-MaxBufferLen><sSolver>Alpha</sSolver><colour>blue</colour>"
+       "<iNumInputs>1</iNumInputs><iInputLen>2</iInputLen><iNumOutputs>3</iNumOutputs>"
+       "<iForecastLen>4</iForecastLen></Orva:Solver-MaxBufferLen>",
+       "NXSolverMaxBufferLen \"Alpha\" 1 2 3 4"},
+      {"missing children",
+       "<Orva:Solver-MaxBufferLen><iInputLen>2</iInputLen></Orva:Solver-MaxBufferLen>",
+       "NXSolverMaxBufferLen null 0 2 0 0"},
+  };
+  for (const Case& c : cases) {
+    env_.clear_fake_log();
+    const HttpReply reply = post(envelope(c.body));
+    EXPECT_EQ(reply.status, 200) << c.what;
+    EXPECT_TRUE(has(env_.read_fake_log(), c.logged)) << c.what << ": " << env_.read_fake_log();
+  }
+}
+
+TEST_F(Wire, AnySoapActionOrNoneIsServed) {
+  const char* actions[] = {"\"\"", "\"urn:whatever#Solvers-Count\"", "nonsense", nullptr};
+  for (const char* action : actions) {
+    const HttpReply reply = post(envelope(kCount), action);
+    EXPECT_EQ(reply.status, 200) << (action ? action : "(no header)");
+    EXPECT_TRUE(has(reply.body, "<iCount>2</iCount>"));
+  }
+}
+
+TEST_F(Wire, AnswerEnvelopeForm) {
+  const HttpReply reply = post(envelope(kCount));
+  EXPECT_EQ(reply.body.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope", 0), 0u)
+      << reply.body;
+  const std::string declarations =
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:Orva=\"http://localhost:18041\"";
+  EXPECT_TRUE(has(reply.body, declarations)) << reply.body;
+  EXPECT_FALSE(has(reply.body, "SOAP-ENV:Header"));
+  EXPECT_TRUE(has(reply.head, "Content-Length:"));
+}
+
+TEST_F(Wire, BytesTravelAndComeBackUnchanged) {
+  // Series names carrying a newline, a byte 233 and the five markup characters. The toolkit
+  // writes the byte 233 as the UTF-8 form of that character, the newline and quotes as they are.
+  const std::string names = "a&#10;b&#233;c&amp;&lt;&gt;&quot;&apos;";
+  const std::string written = "a\nb\xC3\xA9" "c&amp;&lt;&gt;\"'";
+  const std::string body =
+      "<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input><iNumInputs>1</iNumInputs>"
+      "<iInputLen>3</iInputLen><iNumOutputs>1</iNumOutputs><iForecastLen>1</iForecastLen>"
+      "<sSeriesNames>" + names + "</sSeriesNames>"
+      "<vdInputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[3]\">"
+      "<item>1</item><item>2</item><item>3</item></vdInputMatrix></Input>"
+      "</Orva:Solver-CalculateForecasts>";
+  const HttpReply reply = post(envelope(body));
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_TRUE(has(reply.body, "<sSeriesNames>" + written + "</sSeriesNames>")) << reply.body;
+  EXPECT_TRUE(has(env_.read_fake_log(), std::string("names=\"a\nb\xE9") + "c&<>\"'\""))
+      << env_.read_fake_log();
+}
+
+TEST_F(Wire, OneRequestPerConnection) {
+  const std::string one = envelope(kCount);
+  const std::string request = "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/xml\r\n"
+                              "Content-Length: " + std::to_string(one.size()) + "\r\n\r\n" + one;
+  const HttpReply reply = raw_exchange(request + request);
+  EXPECT_EQ(reply.status, 200);
+  size_t answers = 0;
+  for (size_t at = 0; (at = reply.body.find("<Orva:Solvers-CountResponse>", at)) != std::string::npos;
+       ++at)
+    ++answers;
+  EXPECT_EQ(answers, 1u) << reply.body;
+  EXPECT_EQ(reply.body.find("HTTP/1.1"), std::string::npos) << "no second answer on the connection";
+}
+
+TEST_F(Wire, WsdlIsServedWithTheDefaultEndpoint) {
+  const HttpReply reply = raw_exchange("GET /?wsdl HTTP/1.1\r\nHost: localhost\r\n\r\n");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_TRUE(has(reply.body, "targetNamespace=\"http://localhost:18041\""));
+  EXPECT_TRUE(has(reply.body, "<SOAP:address location=\"http://localhost:18041\"/>"));
+  EXPECT_FALSE(has(reply.body, "%{URI}%"));
+  EXPECT_TRUE(has(reply.body, "<operation name=\"Solver-CalculateForecasts\">"));
+  EXPECT_NE(raw_exchange("GET /other HTTP/1.1\r\nHost: localhost\r\n\r\n").status, 200);
+}
+
+}  // namespace
+}  // namespace orva_test
