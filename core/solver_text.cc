@@ -73,7 +73,7 @@ std::string model_report(const SolverDefinition& def, const std::string& model_t
   s += "Settings:\n";
   for (const SettingSpec& spec : def.method->settings) {
     s += "  " + std::string(spec.key) + " = " + format_setting_value(spec, settings[spec.key]) +
-         "\n";
+         " (" + spec.description + ")\n";
   }
   if (!model.names_method) {
     s += "Model: none (no fitted parameters of this method given)\n";
@@ -107,7 +107,7 @@ std::string settings_form(const SolverDefinition& def, const std::string& model_
     s += spec.integer ? "; whole number " : "; number ";
     s += format_number(spec.min_value) + " to " + format_number(spec.max_value);
     if (spec.allows_auto) s += " or auto";
-    s += "; default " + format_setting_value(spec, spec.default_value);
+    s += "; default " + format_setting_value(spec, def.settings.at(spec.key));
     s += "; " + std::string(spec.description) + "\n";
   }
   return s;

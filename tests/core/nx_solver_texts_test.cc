@@ -37,9 +37,10 @@ TEST_F(NxSolverTextsTest, ReportShowsTheFittedModelWithinTheAnnouncedSize) {
   ASSERT_EQ(report("Holt-Winters Additive", c.param_text(), &buf), 1);
   const std::string text(buf.data());
   EXPECT_LT(text.size(), static_cast<size_t>(capacity));
-  for (const char* part : {"Solver: Holt-Winters Additive", "Additive Holt-Winters",
-                           "Kind: predictor", "period = 5", "Parameters:", "out1.alpha = ",
-                           "out1.gamma = ", "Fit statistics:", "out1.sigma2 = ", "out1.aicc = "}) {
+  for (const char* part :
+       {"Solver: Holt-Winters Additive", "Additive Holt-Winters", "Kind: predictor", "period = 5",
+        "fit_window = 5000 (most recent points", "Parameters:", "out1.alpha = ", "out1.gamma = ",
+        "Fit statistics:", "out1.sigma2 = ", "out1.aicc = "}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   }
   // The parameters are not listed as statistics.
