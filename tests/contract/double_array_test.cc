@@ -1,0 +1,158 @@
+// DoubleArray: its own operations, and its wire form written to and read from memory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "contract/endpoint.h"
+#include "contract/orva_soap.h"
+
+namespace {
+
+class Context : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    orva::bind_service_namespaces(&ns_, orva::kDefaultEndpoint);
+    orva::endpoint_setup(&soap_, &ns_);
+  }
+  void TearDown() override {
+    soap_destroy(&soap_);
+    soap_end(&soap_);
+    soap_done(&soap_);
+  }
+  // Writes `output` as the answer element, the way the dispatch writes it.
+  std::string write(const Orva__CalcOutput& output) {
+    std::ostringstream out;
+    soap_.os = &out;
+    EXPECT_EQ(soap_write_Orva__CalcOutput(&soap_, &output), SOAP_OK);
+    soap_.os = nullptr;
+    return out.str();
+  }
+  // Reads an answer element inside a SOAP 1.1 envelope, as a client does.
+  bool read(const std::string& element, Orva__CalcOutput* output) {
+    std::istringstream in(
+        "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:Orva=\"http://localhost:18041\">"
+        "<SOAP-ENV:Body>" + element + "</SOAP-ENV:Body></SOAP-ENV:Envelope>");
+    soap_.is = &in;
+    const bool ok = !soap_begin_recv(&soap_) && !soap_envelope_begin_in(&soap_) &&
+                    !soap_recv_header(&soap_) && !soap_body_begin_in(&soap_) &&
+                    soap_get_Orva__CalcOutput(&soap_, output, "Orva:CalcOutput", nullptr) &&
+                    !soap_body_end_in(&soap_) && !soap_envelope_end_in(&soap_) &&
+                    !soap_end_recv(&soap_);
+    soap_.is = nullptr;
+    return ok;
+  }
+  orva::ServiceNamespaces ns_;
+  struct soap soap_;
+};
+
+TEST_F(Context, ResizeKeepsValuesAndStorageWhenTheCountStays) {
+  DoubleArray a;
+  soap_default_Orva__ArrayOfdouble(&soap_, &a);
+  EXPECT_EQ(a.__size, 0);
+  EXPECT_EQ(a.__ptr, nullptr);
+  a.resize(3);
+  ASSERT_EQ(a.__size, 3);
+  for (int i = 0; i < 3; ++i) a[i] = i + 0.5;
+  double* storage = a.__ptr;
+  a.resize(3);
+  EXPECT_EQ(a.__ptr, storage);
+  a.resize(5);
+  ASSERT_EQ(a.__size, 5);
+  EXPECT_EQ(a[2], 2.5);
+  a.resize(2);
+  EXPECT_EQ(a.__size, 2);
+  EXPECT_EQ(a[1], 1.5);
+}
+
+TEST_F(Context, ElementAccessOutsideTheArrayIsReported) {
+  DoubleArray a;
+  soap_default_Orva__ArrayOfdouble(&soap_, &a);
+  a.resize(2);
+  a[0] = a[1] = 7;
+  for (int bad : {-1, 2, 100}) {
+    testing::internal::CaptureStderr();
+    a[bad] = 1;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Array index out of bounds\n") << bad;
+  }
+  EXPECT_EQ(a[0], 7);
+  EXPECT_EQ(a[1], 7);
+}
+
+TEST_F(Context, EmptyRecordIsThreeDimensionedArraysAndNoStrings) {
+  Orva__CalcOutput output;
+  soap_default_Orva__CalcOutput(&soap_, &output);
+  const std::string xml = write(output);
+  const std::string empty = "xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[0]\"></";
+  EXPECT_NE(xml.find("<vdOutputMatrix " + empty + "vdOutputMatrix>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<vdVarianceMatrix " + empty + "vdVarianceMatrix>"), std::string::npos);
+  EXPECT_NE(xml.find("<vdDateTime " + empty + "vdDateTime>"), std::string::npos);
+  EXPECT_EQ(xml.find("sSeriesNames"), std::string::npos);
+  EXPECT_EQ(xml.find("sModelParam"), std::string::npos);
+}
+
+TEST_F(Context, ValuesRoundTripExactlyWithInfinities) {
+  const double values[] = {HUGE_VAL, -HUGE_VAL, 0.1, -0.0, 1e-308, 4.9e-324, 1.7976931348623157e308,
+                           123456789.123456789, -2.5};
+  Orva__CalcOutput output;
+  soap_default_Orva__CalcOutput(&soap_, &output);
+  const int n = sizeof values / sizeof values[0];
+  output.vdOutputMatrix.resize(n);
+  for (int i = 0; i < n; ++i) output.vdOutputMatrix[i] = values[i];
+  std::string xml = write(output);
+  EXPECT_NE(xml.find("SOAP-ENC:arrayType=\"xsd:double[9]\"><item xsi:type=\"xsd:double\">INF</item>"
+                     "<item xsi:type=\"xsd:double\">-INF</item>"),
+            std::string::npos)
+      << xml;
+
+  Orva__CalcOutput back;
+  soap_default_Orva__CalcOutput(&soap_, &back);
+  xml = xml.substr(xml.find("<Orva:CalcOutput"));  // the element, without the XML declaration
+  ASSERT_TRUE(read(xml, &back)) << xml;
+  ASSERT_EQ(back.vdOutputMatrix.__size, n);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(back.vdOutputMatrix[i], values[i]) << i;
+  EXPECT_EQ(back.vdVarianceMatrix.__size, 0);
+}
+
+TEST_F(Context, ArraysWithoutStorageAreNotWritten) {
+  Orva__CalcOutput output;
+  soap_default_Orva__CalcOutput(&soap_, &output);
+  output.vdOutputMatrix.__size = 4;  // claims values, has none
+  const std::string xml = write(output);
+  EXPECT_EQ(xml.find("vdOutputMatrix"), std::string::npos) << xml;
+}
+
+TEST_F(Context, ReadingAcceptsDoubleAndAnyTypesOnly) {
+  struct Case {
+    const char* array;
+    bool ok;
+    int count;
+  } cases[] = {
+      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:double[2]\"><item>1</item><item>2</item></vdOutputMatrix>",
+       true, 2},
+      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:anyType[1]\"><item>1</item></vdOutputMatrix>", true, 1},
+      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:ur-type[1]\"><item>1</item></vdOutputMatrix>", true, 1},
+      {"<vdOutputMatrix><item>1</item><item>2</item><item>3</item></vdOutputMatrix>", true, 3},
+      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:string[1]\"><item>1</item></vdOutputMatrix>", false, 0},
+      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:double[1]\"><item>one</item></vdOutputMatrix>", false, 0},
+      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:double[1]\"><item>1</item><item>2</item></vdOutputMatrix>",
+       false, 0},
+      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:double[999999999999]\"><item>1</item></vdOutputMatrix>",
+       false, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string xml = "<Orva:CalcOutput>" + std::string(c.array) + "</Orva:CalcOutput>";
+    Orva__CalcOutput back;
+    soap_default_Orva__CalcOutput(&soap_, &back);
+    EXPECT_EQ(read(xml, &back), c.ok) << c.array;
+    if (c.ok) {
+      EXPECT_EQ(back.vdOutputMatrix.__size, c.count) << c.array;
+    }
+  }
+}
+
+}  // namespace
