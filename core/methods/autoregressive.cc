@@ -17,15 +17,12 @@
 namespace orva {
 namespace {
 
-const SettingSpec kMaxOrder = {
-    "max_order", 0, 30, 8, true, false, "highest autoregressive order considered"};
-const SettingSpec kDifference = {"difference",
-                                 0,
-                                 1,
-                                 kAutoSetting,
-                                 true,
-                                 true,
-                                 "1 to model the steps of the series, 0 its values"};
+// clang-format off
+const SettingSpec kMaxOrder = {"max_order", 0, 30, 8, true, false,
+    "highest autoregressive order considered"};
+const SettingSpec kDifference = {"difference", 0, 1, kAutoSetting, true, true,
+    "1 to model the steps of the series, 0 its values"};
+// clang-format on
 constexpr int kMinLength = 5;
 
 std::vector<double> transformed(const double* y, int n, int d) {

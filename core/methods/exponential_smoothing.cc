@@ -13,14 +13,12 @@
 namespace orva {
 namespace {
 
-const SettingSpec kFitWindow = {"fit_window",
-                                10,
-                                10000000,
-                                5000,
-                                true,
-                                false,
-                                "most recent points the smoothing parameters are fitted on"};
-const SettingSpec kPeriod = {"period", 2, 366, 12, true, false, "season length in steps"};
+// clang-format off
+const SettingSpec kFitWindow = {"fit_window", 10, 10000000, 5000, true, false,
+    "most recent points the smoothing parameters are fitted on"};
+const SettingSpec kPeriod = {"period", 2, 366, 12, true, false,
+    "season length in steps"};
+// clang-format on
 
 enum Variant { kSimple, kHolt, kDamped, kHoltWinters };
 

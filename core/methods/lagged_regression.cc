@@ -1,4 +1,5 @@
-// Lagged regression on all inputs: every input series (or its steps, with difference = 1) is
+// Lagged regression on all inputs: every input series (or its steps, with difference = 1, or
+// when difference = auto and the KPSS test rejects level stationarity of the first input) is
 // regressed on the last p values of every input, a vector autoregression. The inputs are
 // standardised over the fitting sample (the most recent fit_window points), the coefficients
 // minimise the squared one-step errors plus lambda times their squares (intercepts unpenalised;
@@ -13,28 +14,21 @@
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
 #include "core/numeric/linear_algebra.h"
+#include "core/numeric/stationarity.h"
 
 namespace orva {
 namespace {
 
-const SettingSpec kMaxLags = {
-    "max_lags", 1, 5, 3, true, false, "most lags of each input used as regressors"};
-const SettingSpec kDifference = {
-    "difference", 0, 1, 1, true, false, "1 to model the steps of the series, 0 their values"};
-const SettingSpec kLambda = {"lambda",
-                             0,
-                             1e6,
-                             kAutoSetting,
-                             false,
-                             true,
-                             "ridge penalty per fitted point on standardised inputs"};
-const SettingSpec kFitWindow = {"fit_window",
-                                20,
-                                10000000,
-                                5000,
-                                true,
-                                false,
-                                "most recent points the coefficients are fitted on"};
+// clang-format off
+const SettingSpec kMaxLags = {"max_lags", 1, 5, 3, true, false,
+    "most lags of each input used as regressors"};
+const SettingSpec kDifference = {"difference", 0, 1, kAutoSetting, true, true,
+    "1 to model the steps of the series, 0 their values; auto: the KPSS test of input 1 decides"};
+const SettingSpec kLambda = {"lambda", 0, 1e6, kAutoSetting, false, true,
+    "ridge penalty per fitted point on standardised inputs"};
+const SettingSpec kFitWindow = {"fit_window", 20, 10000000, 5000, true, false,
+    "most recent points the coefficients are fitted on"};
+// clang-format on
 constexpr int kMinLength = 8;
 
 std::vector<std::vector<double>> transformed(const MethodInput& in, int d) {
@@ -60,7 +54,9 @@ struct Candidate {
 
 Status fit(const MethodInput& in, ParamMap* params) {
   const int K = in.num_inputs;
-  const int d = static_cast<int>(in.setting("difference"));
+  const double setting = in.setting("difference");
+  const int d = setting == kAutoSetting ? (needs_difference(in.series(0), in.length) ? 1 : 0)
+                                        : static_cast<int>(setting);
   std::vector<std::vector<double>> w = transformed(in, d);
   const int N = static_cast<int>(w[0].size());
   const int p_max = std::max(1, std::min(static_cast<int>(in.setting("max_lags")), (N - 5) / 2));

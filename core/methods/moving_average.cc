@@ -14,14 +14,12 @@
 namespace orva {
 namespace {
 
-const SettingSpec kWindow = {"window", 2, 100000, 10, true, false, "values in each mean"};
-const SettingSpec kPeriod = {"period",
-                             1,
-                             100000,
-                             10,
-                             true,
-                             false,
-                             "smoothing period; weight 2 / (period + 1) on the newest value"};
+// clang-format off
+const SettingSpec kWindow = {"window", 2, 100000, 10, true, false,
+    "values in each mean"};
+const SettingSpec kPeriod = {"period", 1, 100000, 10, true, false,
+    "smoothing period; weight 2 / (period + 1) on the newest value"};
+// clang-format on
 
 Status fit_nothing(const MethodInput&, ParamMap*) { return kOk; }
 

@@ -9,7 +9,10 @@
 namespace orva {
 namespace {
 
-const SettingSpec kPeriod = {"period", 1, 366, 5, true, false, "season length in steps"};
+// clang-format off
+const SettingSpec kPeriod = {"period", 1, 366, 5, true, false,
+    "season length in steps"};
+// clang-format on
 
 int period_of(const MethodInput& in) { return static_cast<int>(in.setting("period")); }
 

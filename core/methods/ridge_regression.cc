@@ -17,13 +17,10 @@
 namespace orva {
 namespace {
 
-const SettingSpec kLambda = {"lambda",
-                             0,
-                             1e6,
-                             kAutoSetting,
-                             false,
-                             true,
-                             "ridge penalty per known value on standardised inputs"};
+// clang-format off
+const SettingSpec kLambda = {"lambda", 0, 1e6, kAutoSetting, false, true,
+    "ridge penalty per known value on standardised inputs"};
+// clang-format on
 constexpr int kMinKnown = 3;
 
 struct Standardised {

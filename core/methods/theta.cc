@@ -17,15 +17,12 @@
 namespace orva {
 namespace {
 
-const SettingSpec kPeriod = {
-    "period", 1, 366, 1, true, false, "season length in steps; 1 for none"};
-const SettingSpec kFitWindow = {"fit_window",
-                                10,
-                                10000000,
-                                5000,
-                                true,
-                                false,
-                                "most recent points the smoothing weight is fitted on"};
+// clang-format off
+const SettingSpec kPeriod = {"period", 1, 366, 1, true, false,
+    "season length in steps; 1 for none"};
+const SettingSpec kFitWindow = {"fit_window", 10, 10000000, 5000, true, false,
+    "most recent points the smoothing weight is fitted on"};
+// clang-format on
 
 const EtsForm kSimple{};
 

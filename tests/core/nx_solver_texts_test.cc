@@ -63,7 +63,7 @@ TEST_F(NxSolverTextsTest, FormListsSettingsWithRangesAndCurrentValues) {
   EXPECT_LT(text.size(), static_cast<size_t>(capacity));
   for (const char* part :
        {"Kind: predictor", "Inputs: 1 to 8", "max_lags = 2; whole number 1 to 5", "default 3",
-        "lambda = auto; number 0 to 1000000 or auto", "difference = 1", "fit_window = 5000"}) {
+        "lambda = auto; number 0 to 1000000 or auto", "difference = auto", "fit_window = 5000"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   }
   ASSERT_EQ(form("Naive", "", &buf), 1);
