@@ -1,0 +1,157 @@
+#include "client/forecast_call.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "client/exchange.h"
+#include "client/guarded.h"
+#include "client/limit_query.h"
+#include "client/liveness.h"
+#include "client/model_text.h"
+#include "contract/orva_soap.h"
+
+namespace orva::link {
+namespace {
+
+constexpr double kFill = std::numeric_limits<double>::infinity();
+
+// The sizes of one call in 64-bit arithmetic, so that no product of the caller's ints overflows.
+// A size of 0 or less means an empty array.
+struct Sizes {
+  std::int64_t inputs;   // num_inputs x input_len
+  std::int64_t outputs;  // num_outputs x (input_len + forecast_len)
+  std::int64_t span;     // input_len + forecast_len
+  std::int64_t input_len;
+};
+
+Sizes sizes_of(const ForecastArgs& a) {
+  Sizes n;
+  n.input_len = a.input_len;
+  n.span = std::int64_t{a.input_len} + a.forecast_len;
+  n.inputs = std::int64_t{a.num_inputs} * a.input_len;
+  n.outputs = std::int64_t{a.num_outputs} * n.span;
+  return n;
+}
+
+// An array of the request holds at most INT_MAX values.
+bool fits_a_request(const Sizes& n) { return n.inputs <= INT_MAX && n.outputs <= INT_MAX; }
+
+std::int64_t count_of(const DoubleArray& a) { return a.__ptr && a.__size > 0 ? a.__size : 0; }
+
+// Sizes `a` to `n` values (none when n <= 0). Throws std::bad_alloc when the context has no room.
+double* sized(DoubleArray* a, std::int64_t n) {
+  const int count = n > 0 ? static_cast<int>(n) : 0;
+  a->resize(count);
+  if (a->__size != count) throw std::bad_alloc();
+  return a->__ptr;
+}
+
+// `n` fill values, the first `known` of them copied from `from` when it is not null.
+void fill_known(DoubleArray* a, std::int64_t n, const double* from, std::int64_t known) {
+  double* to = sized(a, n);
+  const std::int64_t k = from ? std::max<std::int64_t>(0, std::min(known, n)) : 0;
+  if (k > 0) std::memcpy(to, from, static_cast<std::size_t>(k) * sizeof(double));
+  if (n > k) std::fill(to + k, to + n, kFill);
+}
+
+// Copies the first min(count, limit) values of `from` into `to` (when `to` is not null).
+void copy_values_back(const DoubleArray& from, std::int64_t limit, double* to) {
+  const std::int64_t k = std::min(count_of(from), limit);
+  if (to && k > 0) std::memcpy(to, from.__ptr, static_cast<std::size_t>(k) * sizeof(double));
+}
+
+// The caller's parameter text: within its stated capacity when one is given, so that a buffer
+// without a terminator is never read past its end.
+std::string parameter_text(const ForecastArgs& a) {
+  if (a.model_param_len > 0)
+    return std::string(a.model_param,
+                       strnlen(a.model_param, static_cast<std::size_t>(a.model_param_len)));
+  return a.model_param;
+}
+
+// Writes exactly `capacity` bytes: the text's characters, at most capacity - 1 of them, then zero
+// bytes, so that the buffer always holds a terminated text.
+void write_parameter_text(const char* text, char* buffer, int capacity) {
+  const std::size_t room = static_cast<std::size_t>(capacity);
+  const std::size_t n = strnlen(text, room - 1);
+  std::memcpy(buffer, text, n);
+  std::memset(buffer + n, 0, room - n);
+}
+
+int exchange_forecast(ForecastOperation operation, const ForecastArgs& a, const Sizes& n,
+                      bool target) {
+  Exchange exchange;
+  struct soap* ctx = exchange.context();
+
+  // Declared after the exchange, so that both records end before its context does.
+  Orva__CalcInput input;
+  soap_default_Orva__CalcInput(ctx, &input);
+  input.iNumInputs = a.num_inputs;
+  input.iInputLen = a.input_len;
+  input.iNumOutputs = a.num_outputs;
+  input.iForecastLen = a.forecast_len;
+
+  fill_known(&input.vdInputMatrix, n.inputs, a.inputs, n.inputs);
+  fill_known(&input.vdDateTime, n.input_len, a.date_time, n.input_len);
+  std::string model = model_text(a.model_buffer, a.model_buffer_len);
+  input.usModelBuffer = &model[0];
+  // Only the input period of the caller's known values is sent, and only for a target solver.
+  fill_known(&input.vdOutputMatrix, n.outputs, target ? a.outputs : nullptr, n.input_len);
+  fill_known(&input.vdVarianceMatrix, n.outputs, target ? a.variances : nullptr, n.input_len);
+
+  std::string names;
+  if (a.series_names) {
+    names = a.series_names;
+    input.sSeriesNames = &names[0];
+  }
+  std::string param;
+  if (a.model_param) {
+    param = parameter_text(a);
+    input.sModelParam = &param[0];
+  }
+
+  Orva__CalcOutput output;
+  soap_default_Orva__CalcOutput(ctx, &output);
+  const auto call = operation == ForecastOperation::kUpdate ? soap_call_Orva__Solver_UpdateForecasts
+                                                            : soap_call_Orva__Solver_CalculateForecasts;
+  const int status = call(ctx, exchange.endpoint(), nullptr, const_cast<char*>(a.solver), input,
+                          &output);
+  if (status != SOAP_OK) return status;
+
+  copy_values_back(output.vdDateTime, n.span, a.date_time);
+  copy_values_back(output.vdOutputMatrix, n.outputs, a.outputs);
+  copy_values_back(output.vdVarianceMatrix, n.outputs, a.variances);
+  if (output.sSeriesNames && a.series_names) {
+    // Never longer than the text that was sent, which is all the caller's buffer is known to hold.
+    const std::size_t k = strnlen(output.sSeriesNames, names.size());
+    std::memcpy(a.series_names, output.sSeriesNames, k);
+    a.series_names[k] = '\0';
+  }
+  if (output.sModelParam && a.model_param && a.model_param_len > 0)
+    write_parameter_text(output.sModelParam, a.model_param, a.model_param_len);
+
+  return count_of(output.vdOutputMatrix) > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int forecast_call(ForecastOperation operation, const ForecastArgs& args) noexcept {
+  if (!args.solver || !args.inputs) return 0;
+  const Sizes n = sizes_of(args);
+  if (!fits_a_request(n)) return 0;
+  try {
+    // Asked before the auto-start sequence: with no server yet, the answer is 0, not a target.
+    const bool target = limit_query(soap_call_Orva__Solver_MaxForecastLen, args.solver) < 0;
+    if (!auto_start()) return 0;
+    return exchange_forecast(operation, args, n, target);
+  } catch (...) {
+    return kExceptionResult;
+  }
+}
+
+}  // namespace orva::link

@@ -1,0 +1,57 @@
+#include "client/liveness.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "client/exchange.h"
+#include "contract/orva_soap.h"
+#include "platform/program_launch.h"
+#include "platform/settings_store.h"
+
+namespace orva::link {
+namespace {
+
+// The settings store's value buffer for the registered path (terminator included).
+constexpr std::size_t kServerPathCapacity = 260;
+constexpr std::chrono::milliseconds kStartWait{1000};
+
+bool ask_is_active(Exchange& exchange) {
+  bool active = false;
+  const int status =
+      soap_call_Orva__Server_IsActive(exchange.context(), exchange.endpoint(), nullptr, 0, &active);
+  return status == SOAP_OK && active;
+}
+
+}  // namespace
+
+bool liveness_check(const char* endpoint) noexcept {
+  try {
+    if (endpoint) {
+      if (strnlen(endpoint, kEndpointCapacity) >= kEndpointCapacity) return false;
+      Exchange exchange(endpoint);
+      return ask_is_active(exchange);
+    }
+    Exchange exchange;
+    return ask_is_active(exchange);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool auto_start() noexcept {
+  if (!liveness_check(nullptr)) {
+    try {
+      char path[kServerPathCapacity] = {};
+      // A missing, unreadable or too long value leaves the path empty: nothing is launched.
+      if (settings_read_string(kServerKey, kServerPathValue, path, sizeof path) && path[0] != '\0')
+        launch_program(path);
+    } catch (...) {
+      // Nothing could be launched; the wait and the second check still follow.
+    }
+    std::this_thread::sleep_for(kStartWait);
+  }
+  return liveness_check(nullptr);
+}
+
+}  // namespace orva::link

@@ -1,0 +1,173 @@
+// The solver functions other than the two forecast calls: each is one exchange with the server
+// (NXMaxSolverName none), under the catch-all, and none of them starts a server.
+//
+// Results: the server's count, passed through unchanged (negative ones too); 0 when the exchange
+// fails or a solver name that the function needs is null (then without an exchange). Text results
+// follow copy_text_result below.
+#include <string>
+
+#include "client/exchange.h"
+#include "client/guarded.h"
+#include "client/limit_query.h"
+#include "client/model_text.h"
+#include "client/text_copy.h"
+#include "contract/orva_soap.h"
+#include "solver/nx_solver.h"
+
+namespace orva::link {
+namespace {
+
+// Every solver name fits in this many bytes with its terminator.
+constexpr int kMaxSolverName = 260;
+
+using SizeCall = int (*)(struct soap*, const char*, const char*, char*, int, int, int, int, int*);
+
+// The generated calls take texts as char* but only read them.
+char* sent(const char* text) { return const_cast<char*>(text); }
+
+int guarded_limit_query(LimitCall call, const char* solver) {
+  if (!solver) return 0;
+  return guarded([&] { return limit_query(call, solver); });
+}
+
+int size_query(SizeCall call, const char* solver, int inputs, int input_len, int outputs,
+               int forecast_len) {
+  if (!solver) return 0;
+  return guarded([&] {
+    Exchange exchange;
+    int count = 0;
+    const int status = call(exchange.context(), exchange.endpoint(), nullptr, sent(solver), inputs,
+                            input_len, outputs, forecast_len, &count);
+    return status == SOAP_OK ? count : 0;
+  });
+}
+
+// A text that arrived is copied back (1). None after a failed exchange: the buffer stays as it
+// was (0). None although the exchange succeeded: the buffer gets the empty text (0x80000000).
+int copy_text_result(int status, const char* text, char* buffer, int capacity) {
+  if (text) {
+    copy_text_back(text, buffer, capacity);
+    return 1;
+  }
+  if (status != SOAP_OK) return 0;
+  buffer[0] = '\0';
+  return kExceptionResult;
+}
+
+// A buffer that cannot hold even the empty text gets nothing, without an exchange.
+bool usable(const char* buffer, int capacity) { return buffer && capacity >= 1; }
+
+}  // namespace
+}  // namespace orva::link
+
+using orva::link::Exchange;
+using orva::link::guarded;
+using orva::link::sent;
+
+extern "C" {
+
+NX_API int NX_CALL NXNumSolvers(void) {
+  return guarded([] {
+    Exchange exchange;
+    int count = 0;
+    const int status =
+        soap_call_Orva__Solvers_Count(exchange.context(), exchange.endpoint(), nullptr, 0, &count);
+    return status == SOAP_OK ? count : 0;
+  });
+}
+
+NX_API int NX_CALL NXMaxSolverName(void) { return orva::link::kMaxSolverName; }
+
+NX_API int NX_CALL NXGetSolverName(int iSolverIndex, char* pNameBuffer, int iNameLen) {
+  if (!orva::link::usable(pNameBuffer, iNameLen)) return 0;
+  return guarded([&] {
+    Exchange exchange;
+    char* name = nullptr;
+    const int status = soap_call_Orva__Solver_Name(exchange.context(), exchange.endpoint(),
+                                                   nullptr, iSolverIndex, &name);
+    return orva::link::copy_text_result(status, name, pNameBuffer, iNameLen);
+  });
+}
+
+NX_API int NX_CALL NXSolverMaxForecastLen(const char* sSolver) {
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxForecastLen, sSolver);
+}
+NX_API int NX_CALL NXSolverMinForecastLen(const char* sSolver) {
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinForecastLen, sSolver);
+}
+NX_API int NX_CALL NXSolverMinInputLen(const char* sSolver) {
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinInputLen, sSolver);
+}
+NX_API int NX_CALL NXSolverMaxInputLen(const char* sSolver) {
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxInputLen, sSolver);
+}
+NX_API int NX_CALL NXSolverMinNumInputs(const char* sSolver) {
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinNumInputs, sSolver);
+}
+NX_API int NX_CALL NXSolverMaxNumInputs(const char* sSolver) {
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxNumInputs, sSolver);
+}
+NX_API int NX_CALL NXSolverMinNumOutputs(const char* sSolver) {
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinNumOutputs, sSolver);
+}
+NX_API int NX_CALL NXSolverMaxNumOutputs(const char* sSolver) {
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxNumOutputs, sSolver);
+}
+
+NX_API int NX_CALL NXSolverMaxBufferLen(const char* sSolver, int iNumInputs, int iInputLen,
+                                        int iNumOutputs, int iForecastLen) {
+  return orva::link::size_query(soap_call_Orva__Solver_MaxBufferLen, sSolver, iNumInputs,
+                                iInputLen, iNumOutputs, iForecastLen);
+}
+NX_API int NX_CALL NXSolverMaxParamLen(const char* sSolver, int iNumInputs, int iInputLen,
+                                       int iNumOutputs, int iForecastLen) {
+  return orva::link::size_query(soap_call_Orva__Solver_MaxParamLen, sSolver, iNumInputs,
+                                iInputLen, iNumOutputs, iForecastLen);
+}
+NX_API int NX_CALL NXSolverMaxReportLen(const char* sSolver, int iNumInputs, int iInputLen,
+                                        int iNumOutputs, int iForecastLen) {
+  return orva::link::size_query(soap_call_Orva__Solver_MaxReportLen, sSolver, iNumInputs,
+                                iInputLen, iNumOutputs, iForecastLen);
+}
+NX_API int NX_CALL NXSolverMaxSettingsLen(const char* sSolver, int iNumInputs, int iInputLen,
+                                          int iNumOutputs, int iForecastLen) {
+  return orva::link::size_query(soap_call_Orva__Solver_MaxSettingsLen, sSolver, iNumInputs,
+                                iInputLen, iNumOutputs, iForecastLen);
+}
+
+// The model length and the resource path length are not sent; a null solver name travels as an
+// absent text.
+NX_API int NX_CALL NXSolverModelReport(const char* sSolver, int iReportLen, char* pReportBuffer,
+                                       int iModelBufferLen, const unsigned char* pModelBuffer,
+                                       int /*iModelParamLen*/, const char* pModelParameters,
+                                       int /*iResPathLen*/, const char* pResPath) {
+  if (!orva::link::usable(pReportBuffer, iReportLen)) return 0;
+  return guarded([&] {
+    const std::string model = orva::link::model_text(pModelBuffer, iModelBufferLen);
+    Exchange exchange;
+    char* report = nullptr;
+    const int status = soap_call_Orva__Solver_ModelReport(
+        exchange.context(), exchange.endpoint(), nullptr, sent(sSolver), sent(model.c_str()),
+        sent(pModelParameters), sent(pResPath), &report);
+    return orva::link::copy_text_result(status, report, pReportBuffer, iReportLen);
+  });
+}
+
+NX_API int NX_CALL NXSolverSettingsForm(const char* sSolver, int iFormLen, char* pFormBuffer,
+                                        int iModelBufferLen, const unsigned char* pModelBuffer,
+                                        int /*iModelParamLen*/, const char* pModelParameters,
+                                        int /*iResPathLen*/, const char* pResPath,
+                                        const char* pServerName) {
+  if (!orva::link::usable(pFormBuffer, iFormLen)) return 0;
+  return guarded([&] {
+    const std::string model = orva::link::model_text(pModelBuffer, iModelBufferLen);
+    Exchange exchange;
+    char* form = nullptr;
+    const int status = soap_call_Orva__Solver_SettingsForm(
+        exchange.context(), exchange.endpoint(), nullptr, sent(sSolver), sent(model.c_str()),
+        sent(pModelParameters), sent(pResPath), sent(pServerName), &form);
+    return orva::link::copy_text_result(status, form, pFormBuffer, iFormLen);
+  });
+}
+
+}  // extern "C"
