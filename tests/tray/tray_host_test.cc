@@ -1,0 +1,308 @@
+// The real server on a private display with a real notification area: the icon and its
+// tooltip, the menu and each of its commands, the registered messages sent from another
+// process, and how the controller window is shown, hidden and stopped.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/tray_message.h"
+#include "support/test_env.h"
+#include "tray/loopback_watch.h"
+#include "tray/x_session.h"
+
+namespace orva_test {
+namespace {
+
+using orva::send_tray_message;
+
+constexpr const char* kTrayWindow = "NXSoapSrv Tray Icon";
+constexpr const char* kIcon = "orvahost-tray";
+constexpr const char* kMenu = "orvahost-menu";
+constexpr const char* kTooltipWindow = "orvahost-tooltip";
+constexpr const char* kController = "Orva Vavarira Duvara";
+constexpr const char* kTooltip = "Orva Vavarira Duvara - http://localhost:18041";
+constexpr double kWait = 15;
+
+const char* kSolvers =
+    "solver Alpha 12 1 3 1000 1 1 1 1 16 64\n"
+    "solver Beta 0 0 3 1000 1 1 1 1 16 64\n"
+    "solver Gamma -1 0 3 1000 1 1 1 1 16 64\n";
+
+std::string is_active_request() {
+  return envelope("<Orva:Server-IsActive><iDummy>0</iDummy></Orva:Server-IsActive>");
+}
+
+class TrayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { start_display(true); }
+
+  void start_display(bool with_tray) {
+    const std::string missing = missing_window_tools(with_tray);
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    x_ = std::make_unique<XSession>();
+    ASSERT_TRUE(x_->ok()) << "Xvfb did not start";
+    if (with_tray) {
+      ASSERT_TRUE(x_->start_tray()) << "trayer did not take the tray selection";
+    }
+    env_.use_fake_core(kSolvers);
+    env_.vars()["DISPLAY"] = x_->name();
+    setenv("DISPLAY", x_->name().c_str(), 1);  // for the messages this process sends
+  }
+
+  void start_server() {
+    server_ = std::make_unique<Server>(env_);
+    ASSERT_TRUE(server_->listening()) << server_->process().stderr_text();
+    // The port opens before the tray thread starts: wait for its window as well.
+    ASSERT_TRUE(eventually([this] { return !x_->find(kTrayWindow).empty(); }, kWait));
+  }
+
+  // The docked icon, waited for.
+  WindowInfo icon() {
+    WindowInfo w;
+    EXPECT_TRUE(x_->wait_viewable(kIcon, kWait, &w)) << "the icon docks";
+    return w;
+  }
+
+  // Each served request is one pass of the serve loop, controller pass included.
+  void serve_passes(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_EQ(post(is_active_request()).status, 200);
+  }
+
+  // Right-clicks the icon and returns the menu's rows, top to bottom.
+  std::vector<WindowInfo> open_menu(WindowInfo* menu = nullptr) {
+    const WindowInfo i = icon();
+    x_->click(i.x + i.width / 2, i.y + i.height / 2, 3);
+    WindowInfo m;
+    EXPECT_TRUE(x_->wait_viewable(kMenu, kWait, &m)) << "the menu opens";
+    if (menu) *menu = m;
+    std::vector<WindowInfo> rows = x_->children(m.id);
+    std::sort(rows.begin(), rows.end(),
+              [](const WindowInfo& a, const WindowInfo& b) { return a.y < b.y; });
+    return rows;
+  }
+
+  void choose(const std::string& label) {
+    for (const WindowInfo& row : open_menu()) {
+      if (row.name == label) {
+        x_->click(row.x + row.width / 2, row.y + row.height / 2, 1);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no menu item " << label;
+  }
+
+  WindowInfo show_controller() {
+    EXPECT_EQ(send_tray_message(kTrayWindow, "NXSoapSrv.ShowController"), 1);
+    WindowInfo w;
+    EXPECT_TRUE(x_->wait_viewable(kController, kWait, &w)) << "the controller shows";
+    return w;
+  }
+
+  bool controller_viewable() {
+    for (const WindowInfo& w : x_->find(kController))
+      if (w.viewable) return true;
+    return false;
+  }
+
+  bool shutdown_ran() {
+    return env_.read_fake_log().find("NXCloseSolverPath null") != std::string::npos;
+  }
+
+  UserEnv env_;
+  std::unique_ptr<XSession> x_;        // outlives the server
+  std::unique_ptr<Server> server_;
+};
+
+TEST_F(TrayTest, IconDocksWithItsTooltipBesideTheHiddenWindow) {
+  start_server();
+  const WindowInfo i = icon();
+  EXPECT_NE(x_->parent(i.id), x_->root()) << "embedded in the notification area";
+  EXPECT_EQ(i.name, kTooltip);
+  EXPECT_EQ(x_->property_text(i.id, "_NET_WM_NAME"), kTooltip);
+
+  // The hidden window: found by its name and class, never shown.
+  const std::vector<WindowInfo> hidden = x_->find(kTrayWindow);
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(hidden[0].name, kTrayWindow);
+  EXPECT_FALSE(hidden[0].viewable);
+  EXPECT_EQ(hidden[0].width, 200);
+  EXPECT_EQ(hidden[0].height, 200);
+
+  // Resting the pointer on the icon shows the tooltip; leaving it takes the tooltip away.
+  x_->move(i.x + i.width / 2, i.y + i.height / 2);
+  WindowInfo tip;
+  ASSERT_TRUE(x_->wait_viewable(kTooltipWindow, kWait, &tip));
+  EXPECT_EQ(tip.name, kTooltip);
+  x_->move(400, 400);
+  EXPECT_TRUE(x_->wait_not_viewable(kTooltipWindow, kWait));
+}
+
+TEST_F(TrayTest, MenuOpensAtThePointerWithItsFourEntries) {
+  start_server();
+  const WindowInfo i = icon();
+  const int px = i.x + i.width / 2, py = i.y + i.height / 2;
+  WindowInfo menu;
+  const std::vector<WindowInfo> rows = open_menu(&menu);
+  std::vector<std::string> labels;
+  for (const WindowInfo& row : rows) labels.push_back(row.name);
+  EXPECT_EQ(labels, (std::vector<std::string>{"&Service Manager", "", "&Stop", "&Terminate"}));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_LT(rows[1].height, rows[0].height) << "the separator is a thin row";
+
+  // A corner of the menu sits at the pointer (it opens to the left and below near the
+  // screen's top-right corner).
+  const bool x_at = std::abs(menu.x - 1 - px) <= 1 || std::abs(menu.x + menu.width + 1 - px) <= 1;
+  const bool y_at = std::abs(menu.y - 1 - py) <= 1 || std::abs(menu.y + menu.height + 1 - py) <= 1;
+  EXPECT_TRUE(x_at && y_at) << "menu at " << menu.x << "," << menu.y << " " << menu.width << "x"
+                            << menu.height << ", pointer at " << px << "," << py;
+
+  // The default item is drawn bold: its stems are clearly wider than a plain item's.
+  const double bold = x_->stroke_width(rows[0].x, rows[0].y, rows[0].width, rows[0].height);
+  const double plain_stop = x_->stroke_width(rows[2].x, rows[2].y, rows[2].width, rows[2].height);
+  const double plain_end = x_->stroke_width(rows[3].x, rows[3].y, rows[3].width, rows[3].height);
+  EXPECT_GT(bold, 1.15 * plain_stop) << bold << " vs " << plain_stop;
+  EXPECT_GT(bold, 1.15 * plain_end) << bold << " vs " << plain_end;
+
+  // Escape dismisses it without a command; so does a click outside.
+  x_->xdotool({"key", "Escape"});
+  EXPECT_TRUE(x_->wait_not_viewable(kMenu, kWait));
+  open_menu();
+  x_->click(300, 500, 1);
+  EXPECT_TRUE(x_->wait_not_viewable(kMenu, kWait));
+  serve_passes(5);
+  EXPECT_FALSE(controller_viewable());
+  EXPECT_TRUE(server_->process().running());
+}
+
+TEST_F(TrayTest, ServiceManagerShowsTheController) {
+  start_server();
+  choose("&Service Manager");
+  WindowInfo w;
+  ASSERT_TRUE(x_->wait_viewable(kController, kWait, &w));
+  EXPECT_EQ(w.width, 636);
+  EXPECT_EQ(w.height, 306);
+  EXPECT_FALSE(x_->find(kMenu).empty() ? false : x_->find(kMenu)[0].viewable);
+  EXPECT_TRUE(server_->process().running());
+}
+
+TEST_F(TrayTest, StopAsksTheServerToStopAndTheIconGoes) {
+  LoopbackWatch stop_requests("Server-Stop");
+  start_server();
+  choose("&Stop");
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_TRUE(shutdown_ran());
+  EXPECT_TRUE(x_->find(kIcon).empty()) << "the icon is removed";
+  if (!stop_requests.ok()) GTEST_SKIP() << "no packet socket here: the wire was not watched";
+  EXPECT_GT(stop_requests.seen(), 0) << "a Server-Stop request went to the server";
+}
+
+TEST_F(TrayTest, TerminateEndsTheProcessWithoutTheShutdown) {
+  start_server();
+  choose("&Terminate");
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_FALSE(shutdown_ran()) << env_.read_fake_log();
+}
+
+TEST_F(TrayTest, DoubleClickShowsTheControllerWithoutTheMenu) {
+  start_server();
+  const WindowInfo i = icon();
+  x_->move(i.x + i.width / 2, i.y + i.height / 2);
+  x_->xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+  EXPECT_TRUE(x_->wait_viewable(kController, kWait));
+  for (const WindowInfo& m : x_->find(kMenu)) EXPECT_FALSE(m.viewable);
+}
+
+TEST_F(TrayTest, RegisteredMessagesShowTheControllerAndStopTheServer) {
+  LoopbackWatch stop_requests("Server-Stop");
+  start_server();
+  // A message that is not one of the three changes nothing.
+  EXPECT_EQ(send_tray_message(kTrayWindow, "NXSoapSrv.Unknown"), 1);
+  serve_passes(5);
+  EXPECT_FALSE(controller_viewable());
+
+  show_controller();
+  EXPECT_EQ(send_tray_message(kTrayWindow, "NXSoapSrv.Stop"), 1);
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_TRUE(shutdown_ran());
+  EXPECT_EQ(send_tray_message(kTrayWindow, "NXSoapSrv.Stop"), 0) << "the window is gone";
+  if (!stop_requests.ok()) GTEST_SKIP() << "no packet socket here: the wire was not watched";
+  EXPECT_GT(stop_requests.seen(), 0);
+}
+
+TEST_F(TrayTest, TerminateMessageEndsTheProcessAsTheMenuDoes) {
+  start_server();
+  EXPECT_EQ(send_tray_message(kTrayWindow, "NXSoapSrv.Terminate"), 1);
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_FALSE(shutdown_ran());
+}
+
+TEST_F(TrayTest, HideAndFrameCloseKeepTheWindowHidden) {
+  start_server();
+  for (const char* how : {"Hide", "frame close"}) {
+    const WindowInfo w = show_controller();
+    if (std::string(how) == "Hide") {
+      x_->click(w.x + 530 + 47, w.y + 270 + 12, 1);
+    } else {
+      x_->send_delete_window(w.id);
+    }
+    EXPECT_TRUE(x_->wait_not_viewable(kController, kWait)) << how;
+    serve_passes(10);
+    EXPECT_FALSE(controller_viewable()) << how << ": it stays hidden";
+  }
+  show_controller();  // and the tray brings it back
+  EXPECT_TRUE(server_->process().running());
+}
+
+TEST_F(TrayTest, ControllerStopEndsTheLoopWithoutAStopRequest) {
+  LoopbackWatch stop_requests("Server-Stop");
+  start_server();
+  const WindowInfo w = show_controller();
+  x_->click(w.x + 520 + 47, w.y + 50 + 12, 1);
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_TRUE(shutdown_ran());
+  EXPECT_TRUE(x_->find(kIcon).empty()) << "the tray was closed by the shutdown";
+  if (!stop_requests.ok()) GTEST_SKIP() << "no packet socket here: the wire was not watched";
+  EXPECT_EQ(stop_requests.seen(), 0) << "no Server-Stop request went over the wire";
+}
+
+class TrayWithoutNotificationArea : public TrayTest {
+ protected:
+  void SetUp() override { start_display(false); }
+};
+
+TEST_F(TrayWithoutNotificationArea, ServesWithoutAnIconAndNeverAddsItLater) {
+  start_server();
+  EXPECT_EQ(post(is_active_request()).status, 200);
+  show_controller();  // the hidden window still takes the messages
+  if (!missing_window_tools(true).empty()) return;
+  ASSERT_TRUE(x_->start_tray());
+  // The notification area is there now; the tray thread has handled everything since (it
+  // answers the next message), and still offers no icon.
+  EXPECT_EQ(send_tray_message(kTrayWindow, "NXSoapSrv.Stop"), 1);
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_TRUE(x_->find(kIcon).empty());
+}
+
+TEST(TrayHeadless, ADisplayThatCannotBeOpenedMeansHeadless) {
+  UserEnv env;
+  env.use_fake_core(kSolvers);
+  env.vars()["DISPLAY"] = ":64999";  // nothing listens there
+  Server server(env);
+  ASSERT_TRUE(server.listening());
+  EXPECT_EQ(post(is_active_request()).status, 200);
+  const HttpReply stop =
+      post(envelope("<Orva:Server-Stop><iDummy>0</iDummy></Orva:Server-Stop>"));
+  EXPECT_EQ(stop.status, 200);
+  EXPECT_EQ(server.process().wait_exit(kWait), 0);
+  const std::string err = server.process().stderr_text();
+  EXPECT_EQ(err.rfind("Socket connection successful ", 0), 0u) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "nothing else on standard error: " << err;
+}
+
+}  // namespace
+}  // namespace orva_test
