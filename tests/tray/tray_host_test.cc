@@ -179,6 +179,28 @@ TEST_F(TrayTest, MenuOpensAtThePointerWithItsFourEntries) {
   EXPECT_TRUE(server_->process().running());
 }
 
+TEST_F(TrayTest, KeysMoveBetweenSharedMnemonicsAndChoose) {
+  start_server();
+  // "S" is the mnemonic of "&Service Manager" and of "&Stop": it moves between them without
+  // choosing; Return chooses the highlighted one.
+  open_menu();
+  x_->xdotool({"key", "s"});
+  x_->xdotool({"key", "s"});
+  serve_passes(3);
+  EXPECT_TRUE(server_->process().running()) << "a shared mnemonic chooses nothing";
+  x_->xdotool({"key", "Return"});
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0) << "Return chose \"&Stop\"";
+  EXPECT_TRUE(shutdown_ran());
+}
+
+TEST_F(TrayTest, AMnemonicOfOneItemChoosesIt) {
+  start_server();
+  open_menu();
+  x_->xdotool({"key", "t"});
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_FALSE(shutdown_ran()) << "\"&Terminate\" ends the process without the shutdown";
+}
+
 TEST_F(TrayTest, ServiceManagerShowsTheController) {
   start_server();
   choose("&Service Manager");
