@@ -28,6 +28,19 @@ namespace {
 constexpr const char* kMutexPrefix = "VadereMutex";
 constexpr const char* kSolverFolder = "ModelDrv";
 
+// The serving context: set up once at start, released on every way out of main.
+struct ServingContext {
+  struct soap ctx;
+  ServingContext() { orva::endpoint_setup(&ctx, orva::server_namespaces()); }
+  ~ServingContext() {
+    soap_destroy(&ctx);
+    soap_end(&ctx);
+    soap_done(&ctx);
+  }
+  ServingContext(const ServingContext&) = delete;
+  ServingContext& operator=(const ServingContext&) = delete;
+};
+
 void register_program_path() {
   char path[orva::kProgramPathCapacity];
   if (orva::current_program_path(path, sizeof path))
@@ -46,8 +59,7 @@ int main(int, char**) {
 
   register_program_path();
 
-  struct soap serving;
-  orva::endpoint_setup(&serving, orva::server_namespaces());
+  ServingContext serving;
 
   const std::string mutex_name = std::string(kMutexPrefix) + orva::endpoint_address();
   if (orva::acquire_instance_lock(mutex_name.c_str()) == orva::InstanceLockResult::kHeldElsewhere)
@@ -61,14 +73,14 @@ int main(int, char**) {
   orva::controller_pump();
   orva::controller_fill_lists();
 
-  if (!orva::bind_server(&serving)) {
+  if (!orva::bind_server(&serving.ctx)) {
     orva::controller_destroy();
     NXCloseSolverPath(nullptr);
     return 2;
   }
   orva::tray_start(orva::endpoint_address(), with_display);
   orva::start_ping_thread();
-  orva::run_serve_loop(&serving);
+  orva::run_serve_loop(&serving.ctx);
 
   orva::tray_close();
   orva::controller_destroy();

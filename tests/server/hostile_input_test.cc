@@ -167,6 +167,9 @@ TEST_F(Hostile, ThousandDroppedConnectionsLeaveTheServerWhole) {
 }
 
 TEST_F(Hostile, LargeRequestsReleaseTheirMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine";
+#endif
   const pid_t pid = server_->process().pid();
   std::string items;
   for (int i = 0; i < 200000; ++i) items += "<item>" + std::to_string(i) + ".5</item>";
