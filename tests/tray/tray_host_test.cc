@@ -6,8 +6,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/tray_message.h"
@@ -61,10 +63,22 @@ class TrayTest : public ::testing::Test {
     ASSERT_TRUE(eventually([this] { return !x_->find(kTrayWindow).empty(); }, kWait));
   }
 
-  // The docked icon, waited for.
+  // The docked icon, waited for until the notification area has settled its place (the area
+  // grows as it takes the icon, and moves it while it does).
   WindowInfo icon() {
     WindowInfo w;
     EXPECT_TRUE(x_->wait_viewable(kIcon, kWait, &w)) << "the icon docks";
+    EXPECT_TRUE(eventually(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(150));
+          const WindowInfo now = x_->info(w.id);
+          const bool same = now.x == w.x && now.y == w.y && now.width == w.width &&
+                            now.height == w.height && now.viewable;
+          w = now;
+          return same;
+        },
+        kWait))
+        << "the icon keeps its place";
     return w;
   }
 
