@@ -3,134 +3,14 @@
 // process, and how the controller window is shown, hidden and stopped.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <algorithm>
-#include <chrono>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/tray_message.h"
-#include "support/test_env.h"
 #include "tray/loopback_watch.h"
-#include "tray/x_session.h"
+#include "tray/tray_fixture.h"
 
 namespace orva_test {
 namespace {
-
-using orva::send_tray_message;
-
-constexpr const char* kTrayWindow = "NXSoapSrv Tray Icon";
-constexpr const char* kIcon = "orvahost-tray";
-constexpr const char* kMenu = "orvahost-menu";
-constexpr const char* kTooltipWindow = "orvahost-tooltip";
-constexpr const char* kController = "Orva Vavarira Duvara";
-constexpr const char* kTooltip = "Orva Vavarira Duvara - http://localhost:18041";
-constexpr double kWait = 15;
-
-const char* kSolvers =
-    "solver Alpha 12 1 3 1000 1 1 1 1 16 64\n"
-    "solver Beta 0 0 3 1000 1 1 1 1 16 64\n"
-    "solver Gamma -1 0 3 1000 1 1 1 1 16 64\n";
-
-std::string is_active_request() {
-  return envelope("<Orva:Server-IsActive><iDummy>0</iDummy></Orva:Server-IsActive>");
-}
-
-class TrayTest : public ::testing::Test {
- protected:
-  void SetUp() override { start_display(true); }
-
-  void start_display(bool with_tray) {
-    const std::string missing = missing_window_tools(with_tray);
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    x_ = std::make_unique<XSession>();
-    ASSERT_TRUE(x_->ok()) << "Xvfb did not start";
-    if (with_tray) {
-      ASSERT_TRUE(x_->start_tray()) << "trayer did not take the tray selection";
-    }
-    env_.use_fake_core(kSolvers);
-    env_.vars()["DISPLAY"] = x_->name();
-    setenv("DISPLAY", x_->name().c_str(), 1);  // for the messages this process sends
-  }
-
-  void start_server() {
-    server_ = std::make_unique<Server>(env_);
-    ASSERT_TRUE(server_->listening()) << server_->process().stderr_text();
-    // The port opens before the tray thread starts: wait for its window as well.
-    ASSERT_TRUE(eventually([this] { return !x_->find(kTrayWindow).empty(); }, kWait));
-  }
-
-  // The docked icon, waited for until the notification area has settled its place (the area
-  // grows as it takes the icon, and moves it while it does).
-  WindowInfo icon() {
-    WindowInfo w;
-    EXPECT_TRUE(x_->wait_viewable(kIcon, kWait, &w)) << "the icon docks";
-    EXPECT_TRUE(eventually(
-        [&] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(150));
-          const WindowInfo now = x_->info(w.id);
-          const bool same = now.x == w.x && now.y == w.y && now.width == w.width &&
-                            now.height == w.height && now.viewable;
-          w = now;
-          return same;
-        },
-        kWait))
-        << "the icon keeps its place";
-    return w;
-  }
-
-  // Each served request is one pass of the serve loop, controller pass included.
-  void serve_passes(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_EQ(post(is_active_request()).status, 200);
-  }
-
-  // Right-clicks the icon and returns the menu's rows, top to bottom.
-  std::vector<WindowInfo> open_menu(WindowInfo* menu = nullptr) {
-    const WindowInfo i = icon();
-    x_->click(i.x + i.width / 2, i.y + i.height / 2, 3);
-    WindowInfo m;
-    EXPECT_TRUE(x_->wait_viewable(kMenu, kWait, &m)) << "the menu opens";
-    if (menu) *menu = m;
-    std::vector<WindowInfo> rows = x_->children(m.id);
-    std::sort(rows.begin(), rows.end(),
-              [](const WindowInfo& a, const WindowInfo& b) { return a.y < b.y; });
-    return rows;
-  }
-
-  void choose(const std::string& label) {
-    for (const WindowInfo& row : open_menu()) {
-      if (row.name == label) {
-        x_->click(row.x + row.width / 2, row.y + row.height / 2, 1);
-        return;
-      }
-    }
-    ADD_FAILURE() << "no menu item " << label;
-  }
-
-  WindowInfo show_controller() {
-    EXPECT_EQ(send_tray_message(kTrayWindow, "NXSoapSrv.ShowController"), 1);
-    WindowInfo w;
-    EXPECT_TRUE(x_->wait_viewable(kController, kWait, &w)) << "the controller shows";
-    return w;
-  }
-
-  bool controller_viewable() {
-    for (const WindowInfo& w : x_->find(kController))
-      if (w.viewable) return true;
-    return false;
-  }
-
-  bool shutdown_ran() {
-    return env_.read_fake_log().find("NXCloseSolverPath null") != std::string::npos;
-  }
-
-  UserEnv env_;
-  std::unique_ptr<XSession> x_;        // outlives the server
-  std::unique_ptr<Server> server_;
-};
 
 TEST_F(TrayTest, IconDocksWithItsTooltipBesideTheHiddenWindow) {
   start_server();

@@ -1,6 +1,7 @@
 // The one table of subcommands. A new command is one entry here and one source file that defines
 // its run function.
 #include "tools/orvactl/command.h"
+#include "tools/orvactl/tray_command.h"
 
 namespace orvactl {
 
@@ -36,6 +37,7 @@ const std::vector<Command>& commands() {
        run_forecast},
       {"stop", "", "ask the server to stop (the \"Server-Stop\" operation)",
        "Never starts a server. Exit code 1 when none answers.\n", run_stop},
+      {"tray", kTraySynopsis, kTraySummary, kTrayHelp, run_tray},
   };
   return table;
 }
