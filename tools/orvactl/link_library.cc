@@ -2,11 +2,31 @@
 
 #include <dlfcn.h>
 
+#include <vector>
+
+#include "platform/program_path.h"
+
 namespace orvactl {
 namespace {
 
-// By its soname: found next to the program, in the build tree and when installed.
 constexpr const char* kLibrary = "liborvalink.so.0";
+
+// Where the library is looked for, in order: the library folder beside the program's own folder
+// (the build tree's and the installed layout), then the loader's own search by name. The folder
+// is spelled out because the loader's search from a dlopen call does not reliably use the
+// program's own run path (a sanitizer's wrapper of dlopen hides the caller).
+std::vector<std::string> library_candidates() {
+  std::vector<std::string> out;
+  char self[4096];
+  if (orva::current_program_path(self, sizeof self)) {
+    std::string folder(self);
+    folder.erase(folder.rfind('/') + 1);
+    out.push_back(folder + "../" ORVACTL_LIBDIR "/" + kLibrary);
+    out.push_back(folder + "../lib/" + kLibrary);
+  }
+  out.push_back(kLibrary);
+  return out;
+}
 
 template <typename F>
 bool resolve(void* library, const char* name, F* into, std::string* error) {
@@ -21,7 +41,11 @@ const OrvaLink* load_orvalink(const std::string& address, std::string* error) {
   static OrvaLink link;
   static bool loaded = false;
   if (!loaded) {
-    void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    void* library = nullptr;
+    for (const std::string& candidate : library_candidates()) {
+      library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (library) break;
+    }
     if (!library) {
       const char* why = dlerror();
       *error = std::string("cannot load ") + kLibrary + (why ? std::string(": ") + why : "");
