@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     if (NXGetSolverName(i, name.data(), static_cast<int>(name.size())) != 1) continue;
     const int longest = NXSolverMaxForecastLen(name.data());
     const char* kind = longest > 0 ? "predictor" : longest == 0 ? "filter" : "target";
-    std::printf("  %-28s %-9s inputs %d..%d\n", name.data(), kind,
+    std::printf("  %-28s %-9s input length %d..%d\n", name.data(), kind,
                 NXSolverMinInputLen(name.data()), NXSolverMaxInputLen(name.data()));
   }
 
