@@ -13,29 +13,16 @@
 #include "client/limit_query.h"
 #include "client/liveness.h"
 #include "client/model_text.h"
+#include "contract/forecast_sizes.h"
 #include "contract/orva_soap.h"
 
 namespace orva::link {
 namespace {
 
-constexpr double kFill = std::numeric_limits<double>::infinity();
-
-// The sizes of one call in 64-bit arithmetic, so that no product of the caller's ints overflows.
-// A size of 0 or less means an empty array.
-struct Sizes {
-  std::int64_t inputs;   // num_inputs x input_len
-  std::int64_t outputs;  // num_outputs x (input_len + forecast_len)
-  std::int64_t span;     // input_len + forecast_len
-  std::int64_t input_len;
-};
+using Sizes = ForecastSizes;
 
 Sizes sizes_of(const ForecastArgs& a) {
-  Sizes n;
-  n.input_len = a.input_len;
-  n.span = std::int64_t{a.input_len} + a.forecast_len;
-  n.inputs = std::int64_t{a.num_inputs} * a.input_len;
-  n.outputs = std::int64_t{a.num_outputs} * n.span;
-  return n;
+  return forecast_sizes(a.num_inputs, a.input_len, a.num_outputs, a.forecast_len);
 }
 
 // An array of the request holds at most INT_MAX values.
@@ -56,7 +43,7 @@ void fill_known(DoubleArray* a, std::int64_t n, const double* from, std::int64_t
   double* to = sized(a, n);
   const std::int64_t k = from ? std::max<std::int64_t>(0, std::min(known, n)) : 0;
   if (k > 0) std::memcpy(to, from, static_cast<std::size_t>(k) * sizeof(double));
-  if (n > k) std::fill(to + k, to + n, kFill);
+  if (n > k) std::fill(to + k, to + n, kFillValue);
 }
 
 // Copies the first min(count, limit) values of `from` into `to` (when `to` is not null).

@@ -3,34 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "contract/endpoint.h"
+#include "contract/forecast_sizes.h"
 #include "solver/nx_solver.h"
 
 namespace orva {
 namespace {
 
-constexpr double kFill = std::numeric_limits<double>::infinity();
 constexpr std::int64_t kParamSlack = 1000;
-
-// The sizes of one request, in 64-bit arithmetic so that no product of the four ints overflows.
-struct RequestSizes {
-  std::int64_t in;    // iNumInputs x iInputLen
-  std::int64_t out;   // iNumOutputs x (iInputLen + iForecastLen)
-  std::int64_t span;  // iInputLen + iForecastLen
-  std::int64_t input_len;
-};
-
-RequestSizes sizes_of(const Orva__CalcInput& input) {
-  RequestSizes s;
-  s.input_len = input.iInputLen;
-  s.span = std::int64_t{input.iInputLen} + input.iForecastLen;
-  s.in = std::int64_t{input.iNumInputs} * input.iInputLen;
-  s.out = std::int64_t{input.iNumOutputs} * s.span;
-  return s;
-}
 
 std::int64_t count_of(const DoubleArray& a) { return a.__ptr && a.__size > 0 ? a.__size : 0; }
 
@@ -49,7 +31,8 @@ bool fill_array(DoubleArray* a, const std::vector<double>& values) {
 
 void serve(struct soap* soap, bool update, const char* sSolver, const Orva__CalcInput& input,
            Orva__CalcOutput* result) {
-  const RequestSizes n = sizes_of(input);
+  const ForecastSizes n =
+      forecast_sizes(input.iNumInputs, input.iInputLen, input.iNumOutputs, input.iForecastLen);
   const bool target = NXSolverMaxForecastLen(sSolver) < 0;
   const std::int64_t model_len = NXSolverMaxBufferLen(sSolver, input.iNumInputs, input.iInputLen,
                                                       input.iNumOutputs, input.iForecastLen);
@@ -59,9 +42,10 @@ void serve(struct soap* soap, bool update, const char* sSolver, const Orva__Calc
   const std::size_t names_len = input.sSeriesNames ? std::strlen(input.sSeriesNames) + 1 : 0;
 
   // Refuse, before allocating anything, a request that the buffers cannot hold.
-  if (n.in < 0 || n.out < 0 || n.span < 0 || n.input_len < 0 || model_len < 0 || param_len < 0)
+  if (n.inputs < 0 || n.outputs < 0 || n.span < 0 || n.input_len < 0 || model_len < 0 ||
+      param_len < 0)
     return;
-  const std::int64_t doubles = n.in + 2 * n.out + (with_dates ? n.span : 0);
+  const std::int64_t doubles = n.inputs + 2 * n.outputs + (with_dates ? n.span : 0);
   const std::int64_t limit = static_cast<std::int64_t>(kMaxRequestBytes);
   if (doubles > limit / 8 || model_len > limit || param_len > limit) return;
   const std::int64_t bytes = doubles * 8 + model_len + 1 + param_len + kParamSlack + 1 +
@@ -69,12 +53,12 @@ void serve(struct soap* soap, bool update, const char* sSolver, const Orva__Calc
   if (bytes > limit) return;
 
   // Every position the request does not supply holds the fill value.
-  std::vector<double> inputs(static_cast<std::size_t>(n.in), kFill);
-  copy_prefix(input.vdInputMatrix, n.in, &inputs);
+  std::vector<double> inputs(static_cast<std::size_t>(n.inputs), kFillValue);
+  copy_prefix(input.vdInputMatrix, n.inputs, &inputs);
 
   std::vector<double> dates;
   if (with_dates) {
-    dates.assign(static_cast<std::size_t>(n.span), kFill);
+    dates.assign(static_cast<std::size_t>(n.span), kFillValue);
     copy_prefix(input.vdDateTime, n.input_len, &dates);
   }
 
@@ -82,11 +66,11 @@ void serve(struct soap* soap, bool update, const char* sSolver, const Orva__Calc
   if (input.sSeriesNames) names.assign(input.sSeriesNames, input.sSeriesNames + names_len);
 
   // Known outputs and variances reach the library only for a target solver.
-  std::vector<double> outputs(static_cast<std::size_t>(n.out), kFill);
-  std::vector<double> variances(static_cast<std::size_t>(n.out), kFill);
+  std::vector<double> outputs(static_cast<std::size_t>(n.outputs), kFillValue);
+  std::vector<double> variances(static_cast<std::size_t>(n.outputs), kFillValue);
   if (target) {
-    copy_prefix(input.vdOutputMatrix, std::min(n.input_len, n.out), &outputs);
-    copy_prefix(input.vdVarianceMatrix, std::min(n.input_len, n.out), &variances);
+    copy_prefix(input.vdOutputMatrix, std::min(n.input_len, n.outputs), &outputs);
+    copy_prefix(input.vdVarianceMatrix, std::min(n.input_len, n.outputs), &variances);
   }
 
   std::vector<unsigned char> model(static_cast<std::size_t>(model_len + 1), 0);
