@@ -1,0 +1,27 @@
+#include "csv_output.h"
+
+#include <cstdio>
+
+namespace orva_chart {
+namespace {
+
+std::string number(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+  return text;
+}
+
+}  // namespace
+
+std::string csv_text(const ForecastResult& r) {
+  std::string out = "Date,Close,Forecast\n";
+  const PriceSeries& p = *r.prices;
+  for (size_t i = 0; i < p.size(); ++i) {
+    out += date_text(p.dates[i], p.times[i]) + "," + number(p.close[i]) + ",";
+    if (r.valid(i)) out += number(r.forecast[i]);
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace orva_chart

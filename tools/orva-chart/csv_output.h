@@ -1,0 +1,16 @@
+// The result as CSV: Date, Close, Forecast; the forecast is blank outside the valid range.
+#ifndef ORVA_TOOLS_ORVA_CHART_CSV_OUTPUT_H
+#define ORVA_TOOLS_ORVA_CHART_CSV_OUTPUT_H
+
+#include <string>
+
+#include "forecast_result.h"
+
+namespace orva_chart {
+
+// Numbers with nine significant digits, which read back as the same float.
+std::string csv_text(const ForecastResult& result);
+
+}  // namespace orva_chart
+
+#endif  // ORVA_TOOLS_ORVA_CHART_CSV_OUTPUT_H

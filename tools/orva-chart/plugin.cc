@@ -1,0 +1,118 @@
+#include "plugin.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace orva_chart {
+namespace {
+
+constexpr char kPluginFile[] = "liborvachart.so";
+
+// A text field of a record: at most kMsxTextSize - 1 characters, even without a terminator.
+std::string field_text(const char (&field)[kMsxTextSize]) {
+  return std::string(field, strnlen(field, kMsxTextSize));
+}
+
+template <typename Fn>
+Fn symbol(void* handle, const char* name) {
+  return reinterpret_cast<Fn>(dlsym(handle, name));
+}
+
+bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+}  // namespace
+
+Plugin::~Plugin() {
+  if (handle_) dlclose(handle_);
+}
+
+bool Plugin::load(const std::string& path, std::string* error) {
+  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle_) {
+    const char* why = dlerror();
+    *error = "cannot load the plug-in " + path + ": " + (why ? why : "unknown reason");
+    return false;
+  }
+  info_ = symbol<MSXInfoFn>(handle_, "MSXInfo");
+  nth_function_ = symbol<MSXNthFunctionFn>(handle_, "MSXNthFunction");
+  nth_arg_ = symbol<MSXNthArgFn>(handle_, "MSXNthArg");
+  nth_custom_string_ = symbol<MSXNthCustomStringFn>(handle_, "MSXNthCustomString");
+  if (!info_ || !nth_function_ || !nth_arg_ || !nth_custom_string_) {
+    *error = path + " is not an MSX plug-in (a registration function is missing)";
+    return false;
+  }
+  return true;
+}
+
+bool Plugin::register_functions(Registration* out, std::string* error) const {
+  MSXDLLDef dll{};
+  if (info_(&dll) != kMsxSuccess) {
+    *error = "the plug-in's MSXInfo failed";
+    return false;
+  }
+  Registration r;
+  r.copyright = field_text(dll.copyright);
+  r.version = dll.version;
+  for (int f = 0; f < dll.function_count; ++f) {
+    MSXFuncDef function{};
+    if (nth_function_(f, &function) != kMsxSuccess) {
+      *error = "the plug-in's MSXNthFunction failed for function " + std::to_string(f);
+      return false;
+    }
+    FunctionInfo info;
+    info.name = field_text(function.name);
+    info.description = field_text(function.description);
+    for (int a = 0; a < function.arg_count; ++a) {
+      MSXFuncArgDef arg{};
+      if (nth_arg_(f, a, &arg) != kMsxSuccess) {
+        *error = "the plug-in's MSXNthArg failed for argument " + std::to_string(a) + " of " +
+                 info.name;
+        return false;
+      }
+      ArgumentInfo argument;
+      argument.type = arg.arg_type;
+      argument.name = field_text(arg.name);
+      if (arg.arg_type == kMsxCustomArg) {
+        for (int s = 0; s < arg.custom_string_count; ++s) {
+          MSXFuncCustomString custom{};
+          if (nth_custom_string_(f, a, s, &custom) != kMsxSuccess) {
+            *error = "the plug-in's MSXNthCustomString failed for string " + std::to_string(s) +
+                     " of " + info.name;
+            return false;
+          }
+          argument.strings.push_back({field_text(custom.text), custom.id});
+        }
+      }
+      info.args.push_back(std::move(argument));
+    }
+    r.functions.push_back(std::move(info));
+  }
+  *out = std::move(r);
+  return true;
+}
+
+MSXIndicatorFn Plugin::indicator(const std::string& name) const {
+  return handle_ ? symbol<MSXIndicatorFn>(handle_, name.c_str()) : nullptr;
+}
+
+std::string find_plugin() {
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "";
+  self[n] = '\0';
+  std::string folder(self);
+  folder.erase(folder.find_last_of('/') + 1);  // with its trailing slash
+  for (const char* libdir : {ORVA_CHART_LIBDIR, "lib"}) {
+    const std::string path = folder + "../" + libdir + "/" + kPluginFile;
+    if (!readable(path)) continue;
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+  }
+  return "";
+}
+
+}  // namespace orva_chart

@@ -1,0 +1,35 @@
+// Reading a daily (or intraday) price file: CSV with a header that names the columns.
+#ifndef ORVA_TOOLS_ORVA_CHART_PRICE_FILE_H
+#define ORVA_TOOLS_ORVA_CHART_PRICE_FILE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orva_chart {
+
+// One bar per row, oldest first.
+struct PriceSeries {
+  std::vector<std::int32_t> dates;  // YYYYMMDD
+  std::vector<std::int32_t> times;  // HHMMSS, 0 when the file gives none
+  std::vector<float> open, high, low, close, volume;
+  bool has_open_interest = false;
+  std::vector<float> open_interest;  // empty unless has_open_interest
+  std::size_t size() const { return dates.size(); }
+};
+
+// Reads `text` (the content of the file named `name`). The header names Date, Open, High, Low,
+// Close and Volume, and optionally open interest ("Open Interest", "OpenInt" or "OI"), in any
+// order and letter case; other columns are ignored. Fields are separated by commas (or, when the
+// header has none, semicolons or tabs) and may be quoted. Dates are YYYY-MM-DD, YYYY/MM/DD,
+// YYYYMMDD or MM/DD/YYYY, optionally followed by a time of day. Rows may run oldest or newest
+// first. False with "<name>:<line>: <what is wrong>" in *error for anything malformed.
+bool parse_price_text(const std::string& text, const std::string& name, PriceSeries* out,
+                      std::string* error);
+
+// Reads the file at `path` as parse_price_text does.
+bool read_price_file(const std::string& path, PriceSeries* out, std::string* error);
+
+}  // namespace orva_chart
+
+#endif  // ORVA_TOOLS_ORVA_CHART_PRICE_FILE_H
