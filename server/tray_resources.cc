@@ -44,7 +44,8 @@ double segment_distance(Point p, Point a, Point b) {
 template <size_t N>
 double polyline_distance(Point p, const Point (&line)[N]) {
   double best = 1e9;
-  for (size_t i = 0; i + 1 < N; ++i) best = std::min(best, segment_distance(p, line[i], line[i + 1]));
+  for (size_t i = 0; i + 1 < N; ++i)
+    best = std::min(best, segment_distance(p, line[i], line[i + 1]));
   return best;
 }
 

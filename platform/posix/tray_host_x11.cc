@@ -1,8 +1,6 @@
 // The tray host on X11, through Xlib on a display connection of the tray thread's own. The
 // hidden window is a never-mapped top-level window; registered messages are atoms interned by
 // their names and arrive as client messages to it.
-#include "platform/tray_host.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,6 +19,7 @@
 #include "platform/posix/tray_icon_x11.h"
 #include "platform/posix/tray_menu_x11.h"
 #include "platform/posix/x11_errors.h"
+#include "platform/tray_host.h"
 
 namespace orva {
 
@@ -99,10 +98,8 @@ unsigned TrayHost::register_message(const char* name) {
 
 bool TrayHost::load_menu(const TrayMenuItem* items, int count) {
   Impl* impl = impl_.get();
-  impl->menu = std::make_unique<X11PopupMenu>(impl->display, items, count,
-                                              [impl](int command) {
-                                                impl->commands.push_back(command);
-                                              });
+  impl->menu = std::make_unique<X11PopupMenu>(
+      impl->display, items, count, [impl](int command) { impl->commands.push_back(command); });
   if (!impl->menu->ok()) impl->menu.reset();
   return impl->menu != nullptr;
 }
@@ -117,10 +114,10 @@ void TrayHost::destroy_menu() { impl_->menu.reset(); }
 
 bool TrayHost::add_icon(const TrayImage& image, const char* tooltip) {
   Impl* impl = impl_.get();
-  impl->icon = std::make_unique<X11TrayIcon>(impl->display, image, tooltip,
-                                             [impl](TrayIconEvent event) {
-                                               if (impl->events) impl->events->on_icon_event(event);
-                                             });
+  impl->icon =
+      std::make_unique<X11TrayIcon>(impl->display, image, tooltip, [impl](TrayIconEvent event) {
+        if (impl->events) impl->events->on_icon_event(event);
+      });
   if (!impl->icon->dock()) {
     impl->icon.reset();
     return false;

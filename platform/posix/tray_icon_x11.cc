@@ -12,10 +12,10 @@ namespace orva {
 namespace {
 
 constexpr int kInitialSize = 24;
-constexpr long kRequestDock = 0;            // SYSTEM_TRAY_REQUEST_DOCK
-constexpr long kXembedMapped = 1;           // XEMBED_MAPPED
-constexpr int kDoubleClickMs = 500;         // second left press within this time: double-click
-constexpr int kTooltipDelayMs = 500;        // pointer at rest on the icon this long: tooltip
+constexpr long kRequestDock = 0;      // SYSTEM_TRAY_REQUEST_DOCK
+constexpr long kXembedMapped = 1;     // XEMBED_MAPPED
+constexpr int kDoubleClickMs = 500;   // second left press within this time: double-click
+constexpr int kTooltipDelayMs = 500;  // pointer at rest on the icon this long: tooltip
 constexpr int kTooltipPadding = 4;
 
 int shift_of(unsigned long mask) {
@@ -89,11 +89,10 @@ bool X11TrayIcon::dock() {
 
   XSetWindowAttributes attributes;
   attributes.background_pixmap = ParentRelative;
-  attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask |
-                          ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                          LeaveWindowMask;
-  window_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0, kInitialSize,
-                          kInitialSize, 0, CopyFromParent, InputOutput, CopyFromParent,
+  attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                          PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+  window_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0, kInitialSize, kInitialSize,
+                          0, CopyFromParent, InputOutput, CopyFromParent,
                           CWBackPixmap | CWEventMask, &attributes);
   if (!window_) return false;
   width_ = height_ = kInitialSize;
@@ -195,10 +194,8 @@ void X11TrayIcon::show_tooltip() {
   attributes.background_pixel = named_pixel(display_, "#ffffe1", WhitePixel(display_, screen));
   attributes.border_pixel = BlackPixel(display_, screen);
   attributes.event_mask = ExposureMask;
-  tip_ = XCreateWindow(display_, root, x, y, w, h, 1, CopyFromParent, InputOutput,
-                       CopyFromParent,
-                       CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWBorderPixel |
-                           CWEventMask,
+  tip_ = XCreateWindow(display_, root, x, y, w, h, 1, CopyFromParent, InputOutput, CopyFromParent,
+                       CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWBorderPixel | CWEventMask,
                        &attributes);
   if (!tip_) return;
   set_names(display_, tip_, tooltip_);
@@ -282,8 +279,8 @@ bool X11TrayIcon::handle(const XEvent& event) {
       hide_tooltip();
       hovering_ = false;  // no tooltip again until the pointer comes back
       if (event.xbutton.button == Button1) {
-        const bool second = left_press_pending_ &&
-                            event.xbutton.time - last_left_press_ <= Time{kDoubleClickMs};
+        const bool second =
+            left_press_pending_ && event.xbutton.time - last_left_press_ <= Time{kDoubleClickMs};
         left_press_pending_ = !second;
         last_left_press_ = event.xbutton.time;
         notify_(second ? TrayIconEvent::kLeftDoubleClick : TrayIconEvent::kLeftButtonDown);

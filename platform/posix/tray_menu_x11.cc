@@ -54,11 +54,10 @@ X11PopupMenu::X11PopupMenu(Display* display, const TrayMenuItem* items, int coun
   attributes.background_pixel = pixels_[kBackground];
   attributes.border_pixel = named_pixel(display_, "#808080", BlackPixel(display_, screen));
   attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
-  window_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0, width_, height_, 1,
-                          CopyFromParent, InputOutput, CopyFromParent,
-                          CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWBorderPixel |
-                              CWEventMask,
-                          &attributes);
+  window_ = XCreateWindow(
+      display_, RootWindow(display_, screen), 0, 0, width_, height_, 1, CopyFromParent, InputOutput,
+      CopyFromParent, CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWBorderPixel | CWEventMask,
+      &attributes);
   if (!window_) return;
   XStoreName(display_, window_, "tray");
   set_class(display_, window_, "orvahost-menu");
@@ -70,9 +69,9 @@ X11PopupMenu::X11PopupMenu(Display* display, const TrayMenuItem* items, int coun
     XSetWindowAttributes child;
     child.background_pixel = pixels_[kBackground];
     child.event_mask = ExposureMask;
-    item.window = XCreateWindow(display_, window_, 0, item.y, width_, item.height, 0,
-                                CopyFromParent, InputOutput, CopyFromParent,
-                                CWBackPixel | CWEventMask, &child);
+    item.window =
+        XCreateWindow(display_, window_, 0, item.y, width_, item.height, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &child);
     // Each row carries its label, so that accessibility tools and tests can read the menu.
     XStoreName(display_, item.window, item.separator ? "" : items[&item - &items_[0]].label);
   }

@@ -1,5 +1,3 @@
-#include "platform/tray_message.h"
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/posix/x11_errors.h"
+#include "platform/tray_message.h"
 
 namespace orva {
 namespace {

@@ -1,6 +1,11 @@
 // The controller window built in-process on a private display: its widget tree (sizes, labels,
 // boxes, states), the solver lists by kind, and the show and hide rules of the controller pass.
+// clang-format off
+// The test framework comes before the X headers, whose macros would break it.
 #include <gtest/gtest.h>
+// clang-format on
+
+#include "server/controller_window.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
@@ -18,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "server/controller_window.h"
 #include "solver/nx_solver.h"
 #include "support/test_env.h"
 #include "tray/x_session.h"
@@ -116,10 +120,10 @@ TEST_F(ControllerWindowTest, WidgetTreeIsAsDrawn) {
        true},
       {"predictors", c_->predictors, c_->algorithms_tab, 20, 62, 190, 178, "Predictors",
        FL_PLASTIC_UP_BOX, true},
-      {"filters", c_->filters, c_->algorithms_tab, 220, 62, 190, 178, "Filters",
-       FL_PLASTIC_UP_BOX, true},
-      {"targets", c_->targets, c_->algorithms_tab, 420, 62, 190, 178, "Targets",
-       FL_PLASTIC_UP_BOX, true},
+      {"filters", c_->filters, c_->algorithms_tab, 220, 62, 190, 178, "Filters", FL_PLASTIC_UP_BOX,
+       true},
+      {"targets", c_->targets, c_->algorithms_tab, 420, 62, 190, 178, "Targets", FL_PLASTIC_UP_BOX,
+       true},
       {"hide", c_->hide, w, 530, 270, 95, 25, "Hide", FL_PLASTIC_UP_BOX, true},
   };
   for (const Expect& e : expected) {

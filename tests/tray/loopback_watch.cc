@@ -41,7 +41,8 @@ void LoopbackWatch::watch() {
     if (poll(&p, 1, 50) <= 0) continue;
     const ssize_t n = recv(fd_, &packet[0], packet.size(), 0);
     if (n <= 0) continue;
-    if (std::string_view(packet.data(), static_cast<size_t>(n)).find(text_) != std::string_view::npos)
+    if (std::string_view(packet.data(), static_cast<size_t>(n)).find(text_) !=
+        std::string_view::npos)
       ++seen_;
   }
 }

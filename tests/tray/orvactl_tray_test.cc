@@ -34,14 +34,14 @@ TEST_F(OrvactlTray, ShowThenStop) {
   EXPECT_EQ(orvactl({"tray", "show"}).code, 0);
   EXPECT_TRUE(x_->wait_viewable(kController, kWait));
   EXPECT_EQ(orvactl({"tray", "stop"}).code, 0);
-  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0) << server_->process().stderr_text();
   EXPECT_TRUE(shutdown_ran());
 }
 
 TEST_F(OrvactlTray, TerminateEndsTheServerAtOnce) {
   start_server();
   EXPECT_EQ(orvactl({"tray", "terminate"}).code, 0);
-  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0) << server_->process().stderr_text();
   EXPECT_FALSE(shutdown_ran());
 }
 

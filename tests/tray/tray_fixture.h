@@ -127,7 +127,7 @@ class TrayTest : public ::testing::Test {
   }
 
   UserEnv env_;
-  std::unique_ptr<XSession> x_;        // outlives the server
+  std::unique_ptr<XSession> x_;  // outlives the server
   std::unique_ptr<Server> server_;
 };
 

@@ -83,7 +83,8 @@ TEST_F(TrayTest, KeysMoveBetweenSharedMnemonicsAndChoose) {
   serve_passes(3);
   EXPECT_TRUE(server_->process().running()) << "a shared mnemonic chooses nothing";
   x_->xdotool({"key", "Return"});
-  EXPECT_EQ(server_->process().wait_exit(kWait), 0) << "Return chose \"&Stop\"";
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0)
+      << server_->process().stderr_text() << "Return chose \"&Stop\"";
   EXPECT_TRUE(shutdown_ran());
 }
 
@@ -91,7 +92,7 @@ TEST_F(TrayTest, AMnemonicOfOneItemChoosesIt) {
   start_server();
   open_menu();
   x_->xdotool({"key", "t"});
-  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0) << server_->process().stderr_text();
   EXPECT_FALSE(shutdown_ran()) << "\"&Terminate\" ends the process without the shutdown";
 }
 
@@ -110,7 +111,7 @@ TEST_F(TrayTest, StopAsksTheServerToStopAndTheIconGoes) {
   LoopbackWatch stop_requests("Server-Stop");
   start_server();
   choose("&Stop");
-  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0) << server_->process().stderr_text();
   EXPECT_TRUE(shutdown_ran());
   EXPECT_TRUE(x_->find(kIcon).empty()) << "the icon is removed";
   if (!stop_requests.ok()) GTEST_SKIP() << "no packet socket here: the wire was not watched";
@@ -120,7 +121,7 @@ TEST_F(TrayTest, StopAsksTheServerToStopAndTheIconGoes) {
 TEST_F(TrayTest, TerminateEndsTheProcessWithoutTheShutdown) {
   start_server();
   choose("&Terminate");
-  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0) << server_->process().stderr_text();
   EXPECT_FALSE(shutdown_ran()) << env_.read_fake_log();
 }
 
@@ -143,7 +144,7 @@ TEST_F(TrayTest, RegisteredMessagesShowTheControllerAndStopTheServer) {
 
   show_controller();
   EXPECT_EQ(send_tray_message(kTrayWindow, "NXSoapSrv.Stop"), 1);
-  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0) << server_->process().stderr_text();
   EXPECT_TRUE(shutdown_ran());
   EXPECT_EQ(send_tray_message(kTrayWindow, "NXSoapSrv.Stop"), 0) << "the window is gone";
   if (!stop_requests.ok()) GTEST_SKIP() << "no packet socket here: the wire was not watched";
@@ -153,7 +154,7 @@ TEST_F(TrayTest, RegisteredMessagesShowTheControllerAndStopTheServer) {
 TEST_F(TrayTest, TerminateMessageEndsTheProcessAsTheMenuDoes) {
   start_server();
   EXPECT_EQ(send_tray_message(kTrayWindow, "NXSoapSrv.Terminate"), 1);
-  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0) << server_->process().stderr_text();
   EXPECT_FALSE(shutdown_ran());
 }
 
@@ -179,7 +180,7 @@ TEST_F(TrayTest, ControllerStopEndsTheLoopWithoutAStopRequest) {
   start_server();
   const WindowInfo w = show_controller();
   x_->click(w.x + 520 + 47, w.y + 50 + 12, 1);
-  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0) << server_->process().stderr_text();
   EXPECT_TRUE(shutdown_ran());
   EXPECT_TRUE(x_->find(kIcon).empty()) << "the tray was closed by the shutdown";
   if (!stop_requests.ok()) GTEST_SKIP() << "no packet socket here: the wire was not watched";
@@ -200,7 +201,7 @@ TEST_F(TrayWithoutNotificationArea, ServesWithoutAnIconAndNeverAddsItLater) {
   // The notification area is there now; the tray thread has handled everything since (it
   // answers the next message), and still offers no icon.
   EXPECT_EQ(send_tray_message(kTrayWindow, "NXSoapSrv.Stop"), 1);
-  EXPECT_EQ(server_->process().wait_exit(kWait), 0);
+  EXPECT_EQ(server_->process().wait_exit(kWait), 0) << server_->process().stderr_text();
   EXPECT_TRUE(x_->find(kIcon).empty());
 }
 
@@ -211,8 +212,7 @@ TEST(TrayHeadless, ADisplayThatCannotBeOpenedMeansHeadless) {
   Server server(env);
   ASSERT_TRUE(server.listening());
   EXPECT_EQ(post(is_active_request()).status, 200);
-  const HttpReply stop =
-      post(envelope("<Orva:Server-Stop><iDummy>0</iDummy></Orva:Server-Stop>"));
+  const HttpReply stop = post(envelope("<Orva:Server-Stop><iDummy>0</iDummy></Orva:Server-Stop>"));
   EXPECT_EQ(stop.status, 200);
   EXPECT_EQ(server.process().wait_exit(kWait), 0);
   const std::string err = server.process().stderr_text();

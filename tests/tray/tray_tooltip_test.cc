@@ -1,10 +1,11 @@
 // The tooltip text: title, separator and address, never longer than its 64-byte field allows.
+#include "server/tray_tooltip.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "server/tray_resources.h"
-#include "server/tray_tooltip.h"
 
 namespace orva {
 namespace {

@@ -27,8 +27,8 @@ std::string find_program(const std::string& name) {
   size_t start = 0;
   while (start <= dirs.size()) {
     const size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos
-                                                                        : end - start);
+    const std::string dir =
+        dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
     const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
     if (end == std::string::npos) break;
@@ -80,13 +80,12 @@ XSession::XSession() {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   if (fds[0] != 3) posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // the display number comes back here
-  std::vector<std::string> args = {xvfb, "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                                   "1024x768x24", "-noreset"};
+  std::vector<std::string> args = {xvfb,      "-displayfd", "3",           "-nolisten", "tcp",
+                                   "-screen", "0",          "1024x768x24", "-noreset"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
-  if (posix_spawn(&xvfb_, xvfb.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-    xvfb_ = -1;
+  if (posix_spawn(&xvfb_, xvfb.c_str(), &actions, nullptr, argv.data(), environ) != 0) xvfb_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   std::string number;
