@@ -135,15 +135,19 @@ bool parse_date_time(const std::string& text, std::int32_t* date, std::int32_t* 
   return time_part.empty() || parse_time(time_part, time);
 }
 
-bool parse_value(const std::string& text, float* value) {
-  if (text.empty()) return false;
+enum class Value { kRead, kNotANumber, kOutOfRange };
+
+Value parse_value(const std::string& text, float* value) {
+  if (text.empty()) return Value::kNotANumber;
   errno = 0;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) return false;
-  if (std::fabs(v) > std::numeric_limits<float>::max()) return false;
+  if (end != text.c_str() + text.size() || std::isnan(v)) return Value::kNotANumber;
+  if (std::isinf(v) && errno != ERANGE) return Value::kNotANumber;  // "inf" spelled out
+  if (errno == ERANGE || std::fabs(v) > std::numeric_limits<float>::max())
+    return Value::kOutOfRange;
   *value = static_cast<float>(v);
-  return true;
+  return Value::kRead;
 }
 
 // A row with its place in the file, before the rows are put in date order.
@@ -178,7 +182,7 @@ bool parse_price_text(const std::string& text_in, const std::string& name, Price
   size_t header = 0;
   while (header < lines.size() && trim(lines[header]).empty()) ++header;
   if (header == lines.size())
-    return fail(static_cast<int>(header) + 1,
+    return fail(1,
                 "the file is empty; expected a header naming Date, Open, High, Low, Close and "
                 "Volume");
 
@@ -224,10 +228,15 @@ bool parse_price_text(const std::string& text_in, const std::string& name, Price
     for (int column = kOpen; column < kColumnCount; ++column) {
       if (index_of[column] < 0) continue;
       const std::string& field = fields[static_cast<size_t>(index_of[column])];
-      if (!parse_value(field, &row.values[column]))
-        return fail(line, (field.empty() ? std::string("empty value") : "\"" + field + "\"") +
-                              " in the " + kColumnNames[column] +
-                              " column is not a number within the float range");
+      const Value read = parse_value(field, &row.values[column]);
+      if (read == Value::kNotANumber && field.empty())
+        return fail(line, std::string("the ") + kColumnNames[column] + " column is empty");
+      if (read == Value::kNotANumber)
+        return fail(line, "\"" + field + "\" in the " + kColumnNames[column] +
+                              " column is not a number");
+      if (read == Value::kOutOfRange)
+        return fail(line, "\"" + field + "\" in the " + kColumnNames[column] +
+                              " column is beyond the range of a float");
     }
     if (!rows.empty() && stamp(row) == stamp(rows.back()))
       return fail(line, "\"" + date_text + "\" repeats the date of the row before");
