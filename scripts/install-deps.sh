@@ -8,7 +8,7 @@ packages=(
   gsoap libgsoap-dev            # SOAP toolkit: soapcpp2 and its run time
   libfltk1.3-dev libx11-dev     # controller window and tray icon
   googletest libgtest-dev libgmock-dev
-  xvfb trayer xdotool x11-utils imagemagick   # window tests: a display, a tray host, input
+  xvfb xfonts-base trayer xdotool             # window tests: a display, fonts, a tray host, input
   iproute2 util-linux curl      # private network namespaces for server tests; the demo
 )
 if [[ "${1:-}" == "--bench" ]]; then
