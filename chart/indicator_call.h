@@ -21,8 +21,8 @@ struct AssembledInputs {
 // What every pass needs, settled by the checks before the pass.
 struct IndicatorCall {
   const SolverCalls* calls = nullptr;
-  const char* solver = "";     // the name every call sends
-  std::int64_t input_len = 0;  // L: valid bars of the close series
+  const char* solver = "";      // the name every call sends
+  std::int64_t input_len = 0;   // L: valid bars of the close series
   std::int64_t span_first = 0;  // rF: first index of the result span
   std::int64_t span_last = -1;  // rL: last index of the result span
   int forecast_len = 0;         // F: the solver's minimum forecast length

@@ -15,8 +15,7 @@ MsxResult indicator_entry(Pass pass, const MSXDataRec* data, const MSXCustomArgs
   if (!custom || custom->count < 1) return kMsxFailure;
   if (!data || !result || !result->result || !result->result->values) return kMsxFailure;
   const char* solver = orva::chart::solver_list_name(custom->ids[0]);
-  return orva::chart::run_indicator(pass, orva::chart::link_solver_calls(), solver, *data,
-                                    result);
+  return orva::chart::run_indicator(pass, orva::chart::link_solver_calls(), solver, *data, result);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@ namespace orva::chart {
 
 const SolverCalls& link_solver_calls() {
   static const SolverCalls calls = {
-      NXSolverMinInputLen,    NXSolverMaxInputLen,    NXSolverMaxNumInputs,
-      NXSolverMinNumOutputs,  NXSolverMaxNumOutputs,  NXSolverMinForecastLen,
+      NXSolverMinInputLen,        NXSolverMaxInputLen,   NXSolverMaxNumInputs,
+      NXSolverMinNumOutputs,      NXSolverMaxNumOutputs, NXSolverMinForecastLen,
       NXSolverCalculateForecasts,
   };
   return calls;

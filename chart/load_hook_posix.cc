@@ -5,8 +5,6 @@
 
 namespace {
 
-__attribute__((constructor)) void orva_chart_loaded() noexcept {
-  orva::chart::build_solver_list();
-}
+__attribute__((constructor)) void orva_chart_loaded() noexcept { orva::chart::build_solver_list(); }
 
 }  // namespace

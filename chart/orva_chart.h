@@ -35,8 +35,7 @@ ORVA_CHART_API MsxResult MSX_CALL MSXNthArg(std::int32_t function, std::int32_t 
 // Custom string `string` of that argument: the keyword of solver list entry `string` (its name
 // without spaces and hyphens) with `string` as identifier. Any other index fails, untouched.
 ORVA_CHART_API MsxResult MSX_CALL MSXNthCustomString(std::int32_t function, std::int32_t arg,
-                                                     std::int32_t string,
-                                                     MSXFuncCustomString* def);
+                                                     std::int32_t string, MSXFuncCustomString* def);
 
 // The forecast indicators. The first custom identifier chooses the solver; the close series and
 // every price series of the same valid range (up to the solver's input limit) are its inputs.
@@ -44,7 +43,7 @@ ORVA_CHART_API MsxResult MSX_CALL MSXNthCustomString(std::int32_t function, std:
 // forecast length). OrvaEngineEx: a walk-forward backtest from the middle of the data; bar i
 // shows the last output of a calculation on the bars before i only. On failure the result's
 // valid range is empty (or as the walk-forward left it) and extended_error says why. No custom
-// argument (or no result record): 1 at once, nothing written.
+// argument (or no data record, result record or result values): 1 at once, nothing written.
 ORVA_CHART_API MsxResult MSX_CALL OrvaEngine(const MSXDataRec* data,
                                              const MSXDataInfoRecArgsArray* data_args,
                                              const MSXNumericArgsArray* numeric_args,
@@ -66,8 +65,7 @@ using MSXNthArgFn = MsxResult(MSX_CALL*)(std::int32_t, std::int32_t, MSXFuncArgD
 using MSXNthCustomStringFn = MsxResult(MSX_CALL*)(std::int32_t, std::int32_t, std::int32_t,
                                                   MSXFuncCustomString*);
 using MSXIndicatorFn = MsxResult(MSX_CALL*)(const MSXDataRec*, const MSXDataInfoRecArgsArray*,
-                                            const MSXNumericArgsArray*,
-                                            const MSXStringArgsArray*, const MSXCustomArgsArray*,
-                                            MSXResultRec*);
+                                            const MSXNumericArgsArray*, const MSXStringArgsArray*,
+                                            const MSXCustomArgsArray*, MSXResultRec*);
 
 #endif  // ORVA_CHART_ORVA_CHART_H

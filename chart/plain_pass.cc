@@ -21,9 +21,9 @@ const char* run_plain_pass(const IndicatorCall& call, MSXDataInfoRec* result) {
   ForecastBuffers buffers(call);
   std::vector<char> names = names_buffer(call.inputs.names, kNamesSize);
   const int status = call.calls->calculate_forecasts(
-      call.solver, call.inputs.count, static_cast<int>(call.input_len),
-      call.inputs.matrix.data(), 1, call.forecast_len, buffers.forecast.data(),
-      buffers.variance.data(), nullptr, names.data(), 0, nullptr, 0, nullptr);
+      call.solver, call.inputs.count, static_cast<int>(call.input_len), call.inputs.matrix.data(),
+      1, call.forecast_len, buffers.forecast.data(), buffers.variance.data(), nullptr, names.data(),
+      0, nullptr, 0, nullptr);
   if (status != 1) return kCalculationFailed;
 
   std::int64_t first = 0;

@@ -17,9 +17,7 @@ int NX_CALL max_input_len(const char*) { return query("MaxInputLen", fake.max_in
 int NX_CALL max_num_inputs(const char*) { return query("MaxNumInputs", fake.max_num_inputs); }
 int NX_CALL min_num_outputs(const char*) { return query("MinNumOutputs", fake.min_num_outputs); }
 int NX_CALL max_num_outputs(const char*) { return query("MaxNumOutputs", fake.max_num_outputs); }
-int NX_CALL min_forecast_len(const char*) {
-  return query("MinForecastLen", fake.min_forecast_len);
-}
+int NX_CALL min_forecast_len(const char*) { return query("MinForecastLen", fake.min_forecast_len); }
 
 int NX_CALL calculate(const char* solver, int num_inputs, int input_len, const double* inputs,
                       int num_outputs, int forecast_len, double* outputs, double* variances,
@@ -67,7 +65,7 @@ FakeSolver& reset_fake_solver() {
 FakeSolver& fake_solver() { return fake; }
 
 const orva::chart::SolverCalls& fake_solver_calls() {
-  static const orva::chart::SolverCalls calls = {min_input_len,   max_input_len,  max_num_inputs,
+  static const orva::chart::SolverCalls calls = {min_input_len,   max_input_len,   max_num_inputs,
                                                  min_num_outputs, max_num_outputs, min_forecast_len,
                                                  calculate};
   return calls;

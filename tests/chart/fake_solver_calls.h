@@ -18,8 +18,8 @@ struct RecordedCalculation {
   int input_len = 0;
   int num_outputs = 0;
   int forecast_len = 0;
-  std::vector<double> inputs;       // num_inputs x input_len values
-  std::vector<double> outputs_in;   // the output buffer's first input_len + forecast_len values
+  std::vector<double> inputs;      // num_inputs x input_len values
+  std::vector<double> outputs_in;  // the output buffer's first input_len + forecast_len values
   bool variances_given = false;
   bool date_time_given = false;
   bool names_given = false;

@@ -20,8 +20,8 @@ struct Outcome {
 inline Outcome run_indicator(orva::chart::Pass pass, TestChart& chart,
                              const char* solver = "Solver") {
   Outcome o;
-  o.result = orva::chart::run_indicator(pass, fake_solver_calls(), solver, *chart.data(),
-                                        chart.result());
+  o.result =
+      orva::chart::run_indicator(pass, fake_solver_calls(), solver, *chart.data(), chart.result());
   o.first = chart.result_info().first_valid;
   o.last = chart.result_info().last_valid;
   o.error = chart.result()->extended_error;

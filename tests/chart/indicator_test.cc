@@ -22,9 +22,8 @@ using orva_test::Outcome;
 using orva_test::reset_fake_solver;
 using orva_test::TestChart;
 
-const std::vector<std::string> kAllQueries = {"MinInputLen",   "MaxInputLen",
-                                              "MaxNumInputs",  "MinNumOutputs",
-                                              "MaxNumOutputs", "MinForecastLen"};
+const std::vector<std::string> kAllQueries = {"MinInputLen",   "MaxInputLen",   "MaxNumInputs",
+                                              "MinNumOutputs", "MaxNumOutputs", "MinForecastLen"};
 
 std::vector<std::string> first_queries(size_t n) {
   return std::vector<std::string>(kAllQueries.begin(), kAllQueries.begin() + n);
@@ -39,8 +38,8 @@ struct CheckCase {
 };
 
 const CheckCase kCheckCases[] = {
-    {"shorter than the minimum", [](FakeSolver& f, TestChart&) { f.min_input_len = 101; },
-     "Theta", "Theta: Input is too short", 1},
+    {"shorter than the minimum", [](FakeSolver& f, TestChart&) { f.min_input_len = 101; }, "Theta",
+     "Theta: Input is too short", 1},
     {"inverted close range",
      [](FakeSolver& f, TestChart& c) {
        f.min_input_len = -10;
@@ -66,15 +65,14 @@ const CheckCase kCheckCases[] = {
      "Theta: Inconsistent inputs", 6},
     {"negative input limit", [](FakeSolver& f, TestChart&) { f.max_num_inputs = -1; }, "Theta",
      "Theta: Inconsistent inputs", 6},
-    {"close without values", [](FakeSolver&, TestChart& c) {
-       c.series(orva_test::kClose).values = nullptr;
-     },
-     "Theta", "Theta: Inconsistent inputs", 6},
+    {"close without values",
+     [](FakeSolver&, TestChart& c) { c.series(orva_test::kClose).values = nullptr; }, "Theta",
+     "Theta: Inconsistent inputs", 6},
     {"length exactly the minimum and the maximum",
-     [](FakeSolver& f, TestChart&) { f.min_input_len = f.max_input_len = 100; }, "Theta",
-     nullptr, 6},
-    {"a negative minimum input length",
-     [](FakeSolver& f, TestChart&) { f.min_input_len = -5; }, "Theta", nullptr, 6},
+     [](FakeSolver& f, TestChart&) { f.min_input_len = f.max_input_len = 100; }, "Theta", nullptr,
+     6},
+    {"a negative minimum input length", [](FakeSolver& f, TestChart&) { f.min_input_len = -5; },
+     "Theta", nullptr, 6},
     {"no outputs asked of a one-output solver: minimum 0",
      [](FakeSolver& f, TestChart&) { f.min_num_outputs = 0; }, "Theta", nullptr, 6},
 };

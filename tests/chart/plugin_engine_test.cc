@@ -26,16 +26,16 @@ const std::string kLongName(120, 'N');
 // Limits: MAXFC MINFC MININ MAXIN MINNI MAXNI MINNO MAXNO BUFLEN PARAMLEN. List positions
 // (the identifiers) follow the order of the lines.
 std::string script(const std::string& behaviour) {
-  return "solver Short 1 1 200 1000 1 7 1 1 0 0\n"       // 0
-         "solver Long 1 1 1 50 1 7 1 1 0 0\n"           // 1
-         "solver TwoOut 1 1 1 1000 1 7 2 2 0 0\n"       // 2
-         "solver NoOut 1 1 1 1000 1 7 1 0 0 0\n"        // 3
-         "solver NoInputs 1 1 1 1000 1 0 1 1 0 0\n"     // 4
-         "solver Four 1 2 1 1000 1 4 1 1 0 0\n"         // 5
-         "solver One 1 1 1 1000 1 1 1 1 0 0\n"          // 6
-         "solver Walk 1 1 3 1000 1 7 1 1 0 0\n"         // 7
-         "solver " + kLongName + " 1 1 1 1000 1 7 1 1 0 0\n"  // 8
-         + behaviour + "\n";
+  const std::string long_name = "solver " + kLongName + " 1 1 1 1000 1 7 1 1 0 0\n";  // 8
+  return "solver Short 1 1 200 1000 1 7 1 1 0 0\n"                                    // 0
+         "solver Long 1 1 1 50 1 7 1 1 0 0\n"                                         // 1
+         "solver TwoOut 1 1 1 1000 1 7 2 2 0 0\n"                                     // 2
+         "solver NoOut 1 1 1 1000 1 7 1 0 0 0\n"                                      // 3
+         "solver NoInputs 1 1 1 1000 1 0 1 1 0 0\n"                                   // 4
+         "solver Four 1 2 1 1000 1 4 1 1 0 0\n"                                       // 5
+         "solver One 1 1 1 1000 1 1 1 1 0 0\n"                                        // 6
+         "solver Walk 1 1 3 1000 1 7 1 1 0 0\n"                                       // 7
+         + long_name + behaviour + "\n";
 }
 enum Id { kShort, kLong, kTwoOut, kNoOut, kNoInputs, kFour, kOne, kWalk, kLongId };
 
@@ -56,8 +56,8 @@ std::string call_report(const PluginApi& api, bool walk_forward, int id, TestCha
   std::memset(chart.result()->extended_error, 'z', sizeof chart.result()->extended_error - 1);
   chart.result()->extended_error[kMsxTextSize - 1] = '\0';
   MSXIndicatorFn fn = walk_forward ? api.engine_ex : api.engine;
-  const int result = fn(chart.data(), &data_args, &numeric_args, &string_args, &custom,
-                        chart.result());
+  const int result =
+      fn(chart.data(), &data_args, &numeric_args, &string_args, &custom, chart.result());
   std::string values;
   for (float v : chart.valid_values()) {
     char text[32];
@@ -83,7 +83,8 @@ class PluginEngine : public ::testing::Test {
     ASSERT_TRUE(server_->listening());
   }
   // Runs `calls` in a freshly loaded plug-in; the fake library's log covers the calls only.
-  std::map<std::string, std::string> run(const std::function<std::string(const PluginApi&)>& calls) {
+  std::map<std::string, std::string> run(
+      const std::function<std::string(const PluginApi&)>& calls) {
     const std::string report = in_plugin_process(env_, [&](const PluginApi& api) {
       env_.clear_fake_log();
       return calls(api);
@@ -178,7 +179,8 @@ TEST_F(PluginEngine, ThePlainPassSendsTheSeriesOfTheCloseRange) {
     TestChart four(100), one(100);
     partial_ranges(four);
     partial_ranges(one);
-    return call_report(api, false, kFour, four, "four.") + call_report(api, false, kOne, one, "one.");
+    return call_report(api, false, kFour, four, "four.") +
+           call_report(api, false, kOne, one, "one.");
   });
   EXPECT_EQ(r.at("four.result"), "0") << r.at("four.error");
   EXPECT_EQ(r.at("four.first"), "0");
@@ -197,10 +199,9 @@ TEST_F(PluginEngine, ThePlainPassSendsTheSeriesOfTheCloseRange) {
     return "[" + out + "]";
   };
   const std::string text = log();
-  const std::string four_call = "NXSolverCalculateForecasts \"Four\" ni=4 len=100 no=1 fl=2 in=" +
-                                values({orva_test::kClose, orva_test::kOpen, orva_test::kHigh,
-                                        orva_test::kVolume}) +
-                                " ";
+  const std::string four_call =
+      "NXSolverCalculateForecasts \"Four\" ni=4 len=100 no=1 fl=2 in=" +
+      values({orva_test::kClose, orva_test::kOpen, orva_test::kHigh, orva_test::kVolume}) + " ";
   EXPECT_NE(text.find(four_call), std::string::npos) << text.substr(0, 2000);
   EXPECT_NE(text.find("names=\"Close\nOpen\nHigh\nVolume\""), std::string::npos);
   const std::string one_call = "NXSolverCalculateForecasts \"One\" ni=1 len=100 no=1 fl=1 in=" +
@@ -209,9 +210,9 @@ TEST_F(PluginEngine, ThePlainPassSendsTheSeriesOfTheCloseRange) {
   EXPECT_NE(text.find("names=\"Close\""), std::string::npos);
   EXPECT_EQ(calculations(), 2);
   // The six limit queries, in order, before the calculation.
-  const char* queries[] = {"NXSolverMinInputLen \"Four\"",   "NXSolverMaxInputLen \"Four\"",
-                           "NXSolverMaxNumInputs \"Four\"",  "NXSolverMinNumOutputs \"Four\"",
-                           "NXSolverMaxNumOutputs \"Four\"", "NXSolverMinForecastLen \"Four\"",
+  const char* queries[] = {"NXSolverMinInputLen \"Four\"",       "NXSolverMaxInputLen \"Four\"",
+                           "NXSolverMaxNumInputs \"Four\"",      "NXSolverMinNumOutputs \"Four\"",
+                           "NXSolverMaxNumOutputs \"Four\"",     "NXSolverMinForecastLen \"Four\"",
                            "NXSolverCalculateForecasts \"Four\""};
   size_t at = 0;
   for (const char* q : queries) {

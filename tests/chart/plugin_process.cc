@@ -19,8 +19,8 @@ void write_all(int fd, const std::string& text) {
   }
 }
 
-[[noreturn]] void child(const UserEnv& env, const std::function<std::string(const PluginApi&)>& body,
-                        int out) {
+[[noreturn]] void child(const UserEnv& env,
+                        const std::function<std::string(const PluginApi&)>& body, int out) {
   for (const auto& [name, value] : const_cast<UserEnv&>(env).vars()) {
     if (name == "DISPLAY" && value.empty()) {
       unsetenv("DISPLAY");
@@ -77,7 +77,8 @@ std::string in_plugin_process(const UserEnv& env,
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) return "child failed: ended by signal " + std::to_string(WTERMSIG(status));
+  if (!WIFEXITED(status))
+    return "child failed: ended by signal " + std::to_string(WTERMSIG(status));
   return report;
 }
 

@@ -36,7 +36,8 @@ std::string registration_report(const PluginApi& api) {
   std::memset(&dll, 0x5A, sizeof dll);
   line("info.result", std::to_string(api.info(&dll)));
   line("info.copyright_terminated", std::to_string(memchr(dll.copyright, 0, 99) != nullptr));
-  line("info.last_byte_kept", std::to_string(static_cast<unsigned char>(dll.copyright[99]) == 0x5A));
+  line("info.last_byte_kept",
+       std::to_string(static_cast<unsigned char>(dll.copyright[99]) == 0x5A));
   line("info.functions", std::to_string(dll.function_count));
   line("info.version", std::to_string(dll.version));
 
@@ -225,10 +226,9 @@ TEST(PluginRegistration, AFailedNameFetchLeavesNoGapAndNamesAreSpelledAsKeywords
   ASSERT_EQ(report.find("child failed"), std::string::npos) << report;
   const auto r = orva_test::parse_report(report);
   expect_fixed_registration(r, 7, "stub server");
-  const std::vector<std::string> expected = {"ExponentialSmoothing", "HoltWintersAdditive",
-                                             "ABC",  "",
-                                             keyword_of(name99), std::string(99, 'L'),
-                                             "x&<y>"};
+  const std::vector<std::string> expected = {
+      "ExponentialSmoothing", "HoltWintersAdditive", "ABC",  "",
+      keyword_of(name99),     std::string(99, 'L'),  "x&<y>"};
   EXPECT_EQ(offered_keywords(r), expected);
   EXPECT_EQ(stub.name_requests(), 8);  // every index, the last one included
 }

@@ -21,7 +21,10 @@ TEST(SolverKeyword, RemovesSpacesAndHyphensOnly) {
       {"", ""},
       {"x_y.z(1)\tTab", "x_y.z(1)\tTab"},  // underscores, dots, tabs and case stay
       {"Naive", "Naive"},
-      {"a\xE2\x80\x93" "b", "a\xE2\x80\x93" "b"},  // an en dash is not a hyphen-minus
+      {"a\xE2\x80\x93"
+       "b",
+       "a\xE2\x80\x93"
+       "b"},  // an en dash is not a hyphen-minus
   };
   for (const Case& c : cases) {
     char field[kMsxTextSize];

@@ -38,7 +38,10 @@ TEST(SolverNames, EveryIndexIsAskedAndFailedFetchesLeaveNoGap) {
       {"negative count", static_cast<int>(0x80000000), {}, {}, 0},
       {"one solver", 1, {"Naive"}, {"Naive"}, 1},
       {"five, the third failing", 5, {"A", "B", "!", "D", "E"}, {"A", "B", "D", "E"}, 5},
-      {"spaces and hyphens kept", 2, {"Holt-Winters Additive", " "}, {"Holt-Winters Additive", " "},
+      {"spaces and hyphens kept",
+       2,
+       {"Holt-Winters Additive", " "},
+       {"Holt-Winters Additive", " "},
        2},
   };
   for (const Case& c : cases) {

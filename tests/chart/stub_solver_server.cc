@@ -26,10 +26,14 @@ const char kTail[] = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 std::string escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }
@@ -121,7 +125,8 @@ void StubSolverServer::answer(int connection) {
   } else if (request.find("Solver-Name") != std::string::npos) {
     ++name_requests_;
     const size_t at = request.find("<iSolverIndex>");
-    const long index = at == std::string::npos ? -1 : std::strtol(request.c_str() + at + 14, nullptr, 10);
+    const long index =
+        at == std::string::npos ? -1 : std::strtol(request.c_str() + at + 14, nullptr, 10);
     if (index < 0 || index >= static_cast<long>(names_.size()) ||
         names_[static_cast<size_t>(index)] == kFailingName) {
       reply = fault();

@@ -24,8 +24,8 @@ TestChart::TestChart(int bars) {
 }
 
 MSXDataInfoRec& TestChart::series(Series s) {
-  MSXDataInfoRec* all[kSeriesCount] = {&data_.close,  &data_.open,          &data_.high,
-                                       &data_.low,    &data_.volume,        &data_.open_interest,
+  MSXDataInfoRec* all[kSeriesCount] = {&data_.close,    &data_.open,   &data_.high,
+                                       &data_.low,      &data_.volume, &data_.open_interest,
                                        &data_.indicator};
   return *all[s];
 }

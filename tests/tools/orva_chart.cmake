@@ -8,3 +8,8 @@ target_include_directories(orva_chart_price_file_test PRIVATE ${CMAKE_SOURCE_DIR
 orva_add_test(orva_chart_cli_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/orva_chart_cli_test.cc
               LIBS orva_link_test_support NETNS)
 add_dependencies(orva_chart_cli_test orva-chart orvachart orvahost orva_fake_core)
+
+orva_add_test(orva_chart_end_to_end_test
+              SOURCES ${CMAKE_CURRENT_LIST_DIR}/orva_chart_end_to_end_test.cc
+              LIBS orva_link_test_support NETNS)
+add_dependencies(orva_chart_end_to_end_test orva-chart orvachart orvactl orvahost orvacore)

@@ -1,12 +1,11 @@
 // orva-chart from the outside: its exit codes, messages and outputs, against the real server
 // with the scripted fake solver library.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -122,7 +121,11 @@ TEST_F(OrvaChartTest, MalformedPriceFilesNameTheLine) {
        "3: \"n/a\" in the Close column is not a number"},
       {"empty.csv", "", "1: the file is empty"},
       {"header-only.csv", head, "2: no price rows after the header"},
-      {"binary.csv", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "\n\x01\x02",
+      {"binary.csv",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10) +
+           "\n\x01\x02",
        "1: the header has no Date column"},
   };
   for (const auto& c : cases) {
@@ -134,7 +137,8 @@ TEST_F(OrvaChartTest, MalformedPriceFilesNameTheLine) {
   }
   const ProgramRun missing = orva_chart({"--solver", "Naive", env_.root().file("none.csv")});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_TRUE(has(missing.err, "none.csv: cannot be read (No such file or directory)")) << missing.err;
+  EXPECT_TRUE(has(missing.err, "none.csv: cannot be read (No such file or directory)"))
+      << missing.err;
   const ProgramRun folder = orva_chart({"--solver", "Naive", env_.root().path()});
   EXPECT_EQ(folder.exit_code, 1);
   EXPECT_TRUE(has(folder.err, "is a folder, not a price file")) << folder.err;
@@ -172,8 +176,9 @@ TEST_F(OrvaChartTest, ForecastAsCsvAndSvg) {
   const ProgramRun run = orva_chart({"--solver", "Four", "--csv", csv, "--svg", svg, prices});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(has(run.out, "Four forecast of prices: 20 of 20 bars valid (2016-03-01 to "
-                           "2016-03-20)\n"))
+  EXPECT_TRUE(has(run.out,
+                  "Four forecast of prices: 20 of 20 bars valid (2016-03-01 to "
+                  "2016-03-20)\n"))
       << run.out;
   EXPECT_TRUE(has(run.out, "Chart: " + svg + "\n"));
 
@@ -190,8 +195,8 @@ TEST_F(OrvaChartTest, ForecastAsCsvAndSvg) {
   for (int base : {100, 200, 300, 400, 500, 600})
     for (int d = 1; d <= 20; ++d) inputs += (inputs.empty() ? "" : ",") + std::to_string(base + d);
   const std::string log = env_.read_fake_log();
-  EXPECT_TRUE(has(log, "NXSolverCalculateForecasts \"Four\" ni=6 len=20 no=1 fl=1 in=[" + inputs +
-                           "] "))
+  EXPECT_TRUE(
+      has(log, "NXSolverCalculateForecasts \"Four\" ni=6 len=20 no=1 fl=1 in=[" + inputs + "] "))
       << log.substr(0, 600);
   EXPECT_TRUE(has(log, "names=\"Close\nOpen\nHigh\nLow\nVolume\nOI\""));
 
@@ -207,8 +212,8 @@ TEST_F(OrvaChartTest, WalkForwardLeavesTheFirstHalfBlank) {
   start_server();
   const std::string prices = shuffled_prices();
   const std::string svg = env_.root().file("walk.svg");
-  const ProgramRun run = orva_chart({"--walk-forward", "--solver", "Four", "--svg", svg, "--csv",
-                                     "-", prices});
+  const ProgramRun run =
+      orva_chart({"--walk-forward", "--solver", "Four", "--svg", svg, "--csv", "-", prices});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<std::string> rows = lines_of(run.out);
   ASSERT_EQ(rows.size(), 21u) << run.out;
@@ -219,8 +224,9 @@ TEST_F(OrvaChartTest, WalkForwardLeavesTheFirstHalfBlank) {
   }
   // Not a terminal: no progress line, only the summary.
   EXPECT_FALSE(has(run.err, "\r"));
-  EXPECT_TRUE(has(run.err, "Four walk-forward backtest of prices: 10 of 20 bars valid "
-                           "(2016-03-11 to 2016-03-20)\n"))
+  EXPECT_TRUE(has(run.err,
+                  "Four walk-forward backtest of prices: 10 of 20 bars valid "
+                  "(2016-03-11 to 2016-03-20)\n"))
       << run.err;
   EXPECT_TRUE(has(read_file(svg), "Backtest (walk-forward)"));
 }
@@ -254,7 +260,7 @@ TEST_F(OrvaChartTest, FailuresExitWithOne) {
     const ProgramRun run = orva_chart(c.args);
     EXPECT_EQ(run.exit_code, 1) << line;
     EXPECT_EQ(run.err.substr(0, std::string(c.message).size()), c.message) << line << "\n"
-                                                                          << run.err;
+                                                                           << run.err;
   }
 }
 
@@ -278,7 +284,8 @@ std::string on_terminal(const std::vector<std::string>& args, const std::vector<
   posix_spawn_file_actions_adddup2(&actions, slave, 2);
   posix_spawn_file_actions_addclose(&actions, master);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(slave);
   std::string seen;
@@ -302,10 +309,9 @@ std::string on_terminal(const std::vector<std::string>& args, const std::vector<
 TEST_F(OrvaChartTest, OnATerminalTheWalkForwardShowsThatItIsWorking) {
   start_server();
   int exit_code = -1;
-  const std::string seen =
-      on_terminal({"--walk-forward", "--solver", "Four", "--svg", env_.root().file("t.svg"),
-                   shuffled_prices()},
-                  env_.environment(), &exit_code);
+  const std::string seen = on_terminal(
+      {"--walk-forward", "--solver", "Four", "--svg", env_.root().file("t.svg"), shuffled_prices()},
+      env_.environment(), &exit_code);
   EXPECT_EQ(exit_code, 0) << seen;
   EXPECT_TRUE(has(seen, "\r\033[Korva-chart: walk-forward backtest of Four on 20 bars ")) << seen;
   EXPECT_TRUE(has(seen, "orva-chart: walk-forward backtest of Four on 20 bars took ")) << seen;

@@ -1,11 +1,11 @@
 // Reading price files as orva-chart does: the layouts that price sites and charting programs
 // export, and a clear message naming the line for everything malformed.
-#include "price_file.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "price_file.h"
 
 namespace {
 
@@ -21,26 +21,50 @@ TEST(PriceFile, LayoutsOfExportedFiles) {
     std::vector<float> volume;
     bool open_interest;
   } cases[] = {
-      {"plain", "Date,Open,High,Low,Close,Volume\n2015-02-17,1,2,0.5,1.5,100\n"
-                "2015-02-18,2,3,1.5,2.5,200\n",
-       {20150217, 20150218}, {1.5f, 2.5f}, {100, 200}, false},
+      {"plain",
+       "Date,Open,High,Low,Close,Volume\n2015-02-17,1,2,0.5,1.5,100\n"
+       "2015-02-18,2,3,1.5,2.5,200\n",
+       {20150217, 20150218},
+       {1.5f, 2.5f},
+       {100, 200},
+       false},
       {"any order and case, other columns ignored",
        "close,Symbol,DATE,volume,Open,high,Adj Close,low\n1.5,X,2015-02-17,100,1,2,9,0.5\n",
-       {20150217}, {1.5f}, {100}, false},
+       {20150217},
+       {1.5f},
+       {100},
+       false},
       {"open interest, quoted fields, CRLF, byte-order mark, trailing blank lines",
        "\xEF\xBB\xBF\"Date\",\"Open\",\"High\",\"Low\",\"Close\",\"Volume\",\"Open Interest\"\r\n"
        "\"2015-02-17\",\"1\",\"2\",\"0.5\",\"1.5\",\"100\",\"7\"\r\n\r\n\r\n",
-       {20150217}, {1.5f}, {100}, true},
-      {"OpenInt and semicolons", "Date;Open;High;Low;Close;Volume;OpenInt\n20150217;1;2;0.5;1.5;100;7\n",
-       {20150217}, {1.5f}, {100}, true},
+       {20150217},
+       {1.5f},
+       {100},
+       true},
+      {"OpenInt and semicolons",
+       "Date;Open;High;Low;Close;Volume;OpenInt\n20150217;1;2;0.5;1.5;100;7\n",
+       {20150217},
+       {1.5f},
+       {100},
+       true},
       {"<TICKER>-style names and tabs",
        "<DATE>\t<OPEN>\t<HIGH>\t<LOW>\t<CLOSE>\t<VOL>\t<OI>\n20150217\t1\t2\t0.5\t1.5\t100\t7\n",
-       {20150217}, {1.5f}, {100}, true},
+       {20150217},
+       {1.5f},
+       {100},
+       true},
       {"newest first is put in date order",
        "Date,Open,High,Low,Close,Volume\n02/18/2015,2,3,1.5,2.5,200\n02/17/2015,1,2,0.5,1.5,100\n",
-       {20150217, 20150218}, {1.5f, 2.5f}, {100, 200}, false},
-      {"slashes and a leap day", "Date,Open,High,Low,Close,Volume\n2016/02/29,1,2,0.5,1.5,1e3\n",
-       {20160229}, {1.5f}, {1000}, false},
+       {20150217, 20150218},
+       {1.5f, 2.5f},
+       {100, 200},
+       false},
+      {"slashes and a leap day",
+       "Date,Open,High,Low,Close,Volume\n2016/02/29,1,2,0.5,1.5,1e3\n",
+       {20160229},
+       {1.5f},
+       {1000},
+       false},
   };
   for (const Case& c : cases) {
     PriceSeries p;
@@ -63,9 +87,10 @@ TEST(PriceFile, LayoutsOfExportedFiles) {
 TEST(PriceFile, TimesOfDay) {
   PriceSeries p;
   std::string error;
-  ASSERT_TRUE(parse_price_text("Date,Open,High,Low,Close,Volume\n"
-                               "2015-02-17 09:30,1,1,1,1,1\n2015-02-17T09:31:15,1,1,1,1,1\n",
-                               "p.csv", &p, &error))
+  ASSERT_TRUE(
+      parse_price_text("Date,Open,High,Low,Close,Volume\n"
+                       "2015-02-17 09:30,1,1,1,1,1\n2015-02-17T09:31:15,1,1,1,1,1\n",
+                       "p.csv", &p, &error))
       << error;
   EXPECT_EQ(p.dates, (std::vector<int>{20150217, 20150217}));
   EXPECT_EQ(p.times, (std::vector<int>{93000, 93115}));
@@ -83,7 +108,8 @@ TEST(PriceFile, MalformedFilesNameTheLine) {
       {"only blank lines", "\n \n\r\n", "p.csv:1: the file is empty"},
       {"missing column", "Date,Open,High,Low,Close\n2015-02-17,1,2,0.5,1.5\n",
        "p.csv:1: the header has no Volume column"},
-      {"no header at all", "2015-02-17,1,2,0.5,1.5,100\n", "p.csv:1: the header has no Date column"},
+      {"no header at all", "2015-02-17,1,2,0.5,1.5,100\n",
+       "p.csv:1: the header has no Date column"},
       {"a column twice", "Date,Open,High,Low,Close,Volume,close\n",
        "p.csv:1: the header names the Close column twice"},
       {"header only", head, "p.csv:2: no price rows after the header"},
@@ -91,8 +117,7 @@ TEST(PriceFile, MalformedFilesNameTheLine) {
        "p.csv:3: \"abc\" in the Close column is not a number"},
       {"missing-value marker", head + "2015-02-18,null,2,0.5,1,100\n",
        "p.csv:2: \"null\" in the Open column is not a number"},
-      {"empty value", head + "2015-02-18,1,2,0.5,1,\n",
-       "p.csv:2: the Volume column is empty"},
+      {"empty value", head + "2015-02-18,1,2,0.5,1,\n", "p.csv:2: the Volume column is empty"},
       {"not a number", head + "2015-02-18,1,2,nan,1,5\n",
        "p.csv:2: \"nan\" in the Low column is not a number"},
       {"beyond the float range", head + "2015-02-18,1,1e39,0.5,1,5\n",

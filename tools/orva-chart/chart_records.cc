@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 namespace orva_chart {
 
 MSXDataInfoRec ChartRecords::series_of(std::vector<float>* values, bool valid) {

@@ -28,11 +28,16 @@ int failure(const std::string& message) {
 
 const char* type_name(int type) {
   switch (type) {
-    case kMsxDataArrayArg: return "data array";
-    case kMsxNumericArg: return "numeric";
-    case kMsxStringArg: return "string";
-    case kMsxCustomArg: return "custom";
-    default: return "unknown type";
+    case kMsxDataArrayArg:
+      return "data array";
+    case kMsxNumericArg:
+      return "numeric";
+    case kMsxStringArg:
+      return "string";
+    case kMsxCustomArg:
+      return "custom";
+    default:
+      return "unknown type";
   }
 }
 
@@ -113,8 +118,7 @@ int run(const Options& o) {
   for (const FunctionInfo& f : r.functions)
     if (f.name == function_name) function = &f;
   MSXIndicatorFn indicator = plugin.indicator(function_name);
-  if (!function || !indicator || function->args.empty() ||
-      function->args[0].type != kMsxCustomArg)
+  if (!function || !indicator || function->args.empty() || function->args[0].type != kMsxCustomArg)
     return failure("the plug-in does not offer " + function_name + " with a custom argument");
 
   const std::string keyword = keyword_of(o.solver);
@@ -169,7 +173,8 @@ int run(const Options& o) {
                  date_text(prices.dates[static_cast<size_t>(result.first)], 0).c_str(),
                  date_text(prices.dates[static_cast<size_t>(result.last)], 0).c_str());
   std::fprintf(report, "\n");
-  if (!o.csv_path.empty() && o.csv_path != "-") std::fprintf(report, "CSV:   %s\n", o.csv_path.c_str());
+  if (!o.csv_path.empty() && o.csv_path != "-")
+    std::fprintf(report, "CSV:   %s\n", o.csv_path.c_str());
   if (!o.svg_path.empty()) std::fprintf(report, "Chart: %s\n", o.svg_path.c_str());
   return 0;
 }

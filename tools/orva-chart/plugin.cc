@@ -69,8 +69,8 @@ bool Plugin::register_functions(Registration* out, std::string* error) const {
     for (int a = 0; a < function.arg_count; ++a) {
       MSXFuncArgDef arg{};
       if (nth_arg_(f, a, &arg) != kMsxSuccess) {
-        *error = "the plug-in's MSXNthArg failed for argument " + std::to_string(a) + " of " +
-                 info.name;
+        *error =
+            "the plug-in's MSXNthArg failed for argument " + std::to_string(a) + " of " + info.name;
         return false;
       }
       ArgumentInfo argument;

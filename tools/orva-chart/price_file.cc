@@ -198,8 +198,8 @@ bool parse_price_text(const std::string& text_in, const std::string& name, Price
     const int column = column_of(names[i]);
     if (column < 0) continue;
     if (index_of[column] >= 0)
-      return fail(header_line, std::string("the header names the ") + kColumnNames[column] +
-                                   " column twice");
+      return fail(header_line,
+                  std::string("the header names the ") + kColumnNames[column] + " column twice");
     index_of[column] = static_cast<int>(i);
   }
   for (int column = kDate; column <= kVolume; ++column) {
@@ -232,19 +232,17 @@ bool parse_price_text(const std::string& text_in, const std::string& name, Price
       if (read == Value::kNotANumber && field.empty())
         return fail(line, std::string("the ") + kColumnNames[column] + " column is empty");
       if (read == Value::kNotANumber)
-        return fail(line, "\"" + field + "\" in the " + kColumnNames[column] +
-                              " column is not a number");
+        return fail(line,
+                    "\"" + field + "\" in the " + kColumnNames[column] + " column is not a number");
       if (read == Value::kOutOfRange)
         return fail(line, "\"" + field + "\" in the " + kColumnNames[column] +
                               " column is beyond the range of a float");
     }
     if (!rows.empty() && stamp(row) == stamp(rows.back()))
       return fail(line, "\"" + date_text + "\" repeats the date of the row before");
-    if (rows.size() >= 2 &&
-        (stamp(row) > stamp(rows.back())) != (stamp(rows[1]) > stamp(rows[0])))
+    if (rows.size() >= 2 && (stamp(row) > stamp(rows.back())) != (stamp(rows[1]) > stamp(rows[0])))
       return fail(line, "\"" + date_text + "\" is out of order (the rows run " +
-                            (stamp(rows[1]) > stamp(rows[0]) ? "oldest" : "newest") +
-                            " first)");
+                            (stamp(rows[1]) > stamp(rows[0]) ? "oldest" : "newest") + " first)");
     rows.push_back(row);
   }
   if (rows.empty()) return fail(header_line + 1, "no price rows after the header");

@@ -17,11 +17,20 @@ std::string escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -60,7 +69,9 @@ struct Scale {
     return bars < 2 ? (kLeft + kRight) / 2 : kLeft + (kRight - kLeft) * bar / (bars - 1.0);
   }
   double y(double v) const { return kBottom - (kBottom - kTop) * (v - low) / (high - low); }
-  double half_bar() const { return bars < 2 ? (kRight - kLeft) / 2 : (kRight - kLeft) / (bars - 1.0) / 2; }
+  double half_bar() const {
+    return bars < 2 ? (kRight - kLeft) / 2 : (kRight - kLeft) / (bars - 1.0) / 2;
+  }
 };
 
 std::string line(const char* css_class, const char* colour, const std::string& points,
@@ -103,9 +114,9 @@ std::string svg_chart(const ForecastResult& r) {
   const std::string what = r.walk_forward ? "walk-forward backtest" : "forecast";
   std::string svg;
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fixed(kWidth, 0) +
-         "\" height=\"" + fixed(kHeight, 0) + "\" viewBox=\"0 0 " + fixed(kWidth, 0) + " " +
-         fixed(kHeight, 0) + "\" font-family=\"sans-serif\">\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fixed(kWidth, 0) + "\" height=\"" +
+         fixed(kHeight, 0) + "\" viewBox=\"0 0 " + fixed(kWidth, 0) + " " + fixed(kHeight, 0) +
+         "\" font-family=\"sans-serif\">\n";
   svg += "  <title>" + escaped(r.security + ": " + r.solver + " " + what) + "</title>\n";
   svg += "  <rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
   svg += text_at(kLeft, 28, r.security + ": " + r.solver + " " + what, "start", 18);
@@ -115,8 +126,8 @@ std::string svg_chart(const ForecastResult& r) {
     const double x0 = std::max(kLeft, s.x(static_cast<size_t>(r.first)) - s.half_bar());
     const double x1 = std::min(kRight, s.x(static_cast<size_t>(r.last)) + s.half_bar());
     svg += "  <rect class=\"valid-range\" x=\"" + fixed(x0) + "\" y=\"" + fixed(kTop) +
-           "\" width=\"" + fixed(x1 - x0) + "\" height=\"" + fixed(kBottom - kTop) +
-           "\" fill=\"" + kBandColour + "\"/>\n";
+           "\" width=\"" + fixed(x1 - x0) + "\" height=\"" + fixed(kBottom - kTop) + "\" fill=\"" +
+           kBandColour + "\"/>\n";
   }
 
   // Grid and value axis.
