@@ -65,12 +65,12 @@ Status read_model_text(const std::string& text, const MethodSpec& method, Settin
   Settings updated = *settings;
   for (const KeyValue& kv : entries) {
     if (kv.key == "method") continue;
-    const SettingSpec* spec = nullptr;
+    const SettingSpec* setting = nullptr;
     for (const SettingSpec& s : method.settings) {
-      if (kv.key == s.key) spec = &s;
+      if (kv.key == s.key) setting = &s;
     }
-    if (spec) {
-      if (!parse_setting_value(*spec, kv.value, &updated[spec->key])) return kBadSettings;
+    if (setting) {
+      if (!parse_setting_value(*setting, kv.value, &updated[setting->key])) return kBadSettings;
       continue;
     }
     std::vector<double> values;

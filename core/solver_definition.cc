@@ -69,21 +69,21 @@ bool valid_name(const std::string& name) {
 
 }  // namespace
 
-bool parse_setting_value(const SettingSpec& spec, const std::string& text, double* value) {
-  if (spec.allows_auto && text == "auto") {
+bool parse_setting_value(const SettingSpec& setting, const std::string& text, double* value) {
+  if (setting.allows_auto && text == "auto") {
     *value = kAutoSetting;
     return true;
   }
   double v = 0.0;
   if (!parse_number(text, &v)) return false;
-  if (v < spec.min_value || v > spec.max_value) return false;
-  if (spec.integer && v != std::floor(v)) return false;
+  if (v < setting.min_value || v > setting.max_value) return false;
+  if (setting.integer && v != std::floor(v)) return false;
   *value = v;
   return true;
 }
 
-std::string format_setting_value(const SettingSpec& spec, double value) {
-  if (spec.allows_auto && value == kAutoSetting) return "auto";
+std::string format_setting_value(const SettingSpec& setting, double value) {
+  if (setting.allows_auto && value == kAutoSetting) return "auto";
   return format_number(value);
 }
 

@@ -235,7 +235,7 @@ int max_values(const Settings&, int, int num_outputs) {
 }  // namespace
 
 const MethodSpec& autoregressive_method() {
-  static const MethodSpec spec = {"autoregressive",
+  static const MethodSpec info = {"autoregressive",
                                   "Autoregressive model, order by AICc",
                                   SolverKind::kPredictor,
                                   {kMaxOrder, kDifference},
@@ -243,7 +243,7 @@ const MethodSpec& autoregressive_method() {
                                   max_values,
                                   fit,
                                   apply};
-  return spec;
+  return info;
 }
 
 }  // namespace orva

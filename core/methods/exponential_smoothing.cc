@@ -102,7 +102,7 @@ int max_values(const Settings&, int, int num_outputs) { return 10 * num_outputs;
 }  // namespace
 
 const MethodSpec& simple_exponential_smoothing_method() {
-  static const MethodSpec spec = {"ses",
+  static const MethodSpec info = {"ses",
                                   "Simple exponential smoothing",
                                   SolverKind::kPredictor,
                                   {kFitWindow},
@@ -110,30 +110,30 @@ const MethodSpec& simple_exponential_smoothing_method() {
                                   max_values,
                                   fit<kSimple>,
                                   apply<kSimple>};
-  return spec;
+  return info;
 }
 
 const MethodSpec& holt_method() {
-  static const MethodSpec spec = {"holt",       "Holt's linear trend", SolverKind::kPredictor,
+  static const MethodSpec info = {"holt",       "Holt's linear trend", SolverKind::kPredictor,
                                   {kFitWindow}, min_len_holt,          max_values,
                                   fit<kHolt>,   apply<kHolt>};
-  return spec;
+  return info;
 }
 
 const MethodSpec& damped_trend_method() {
-  static const MethodSpec spec = {"damped_trend",         "Damped trend exponential smoothing",
+  static const MethodSpec info = {"damped_trend",         "Damped trend exponential smoothing",
                                   SolverKind::kPredictor, {kFitWindow},
                                   min_len_damped,         max_values,
                                   fit<kDamped>,           apply<kDamped>};
-  return spec;
+  return info;
 }
 
 const MethodSpec& holt_winters_method() {
-  static const MethodSpec spec = {"holt_winters",         "Additive Holt-Winters",
+  static const MethodSpec info = {"holt_winters",         "Additive Holt-Winters",
                                   SolverKind::kPredictor, {kPeriod, kFitWindow},
                                   min_len_holt_winters,   max_values,
                                   fit<kHoltWinters>,      apply<kHoltWinters>};
-  return spec;
+  return info;
 }
 
 }  // namespace orva

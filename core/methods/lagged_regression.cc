@@ -363,7 +363,7 @@ int max_values(const Settings&, int num_inputs, int num_outputs) {
 }  // namespace
 
 const MethodSpec& lagged_regression_method() {
-  static const MethodSpec spec = {"lagged_regression",
+  static const MethodSpec info = {"lagged_regression",
                                   "Lagged regression on all inputs",
                                   SolverKind::kPredictor,
                                   {kMaxLags, kDifference, kLambda, kFitWindow},
@@ -371,7 +371,7 @@ const MethodSpec& lagged_regression_method() {
                                   max_values,
                                   fit,
                                   apply};
-  return spec;
+  return info;
 }
 
 }  // namespace orva

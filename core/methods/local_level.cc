@@ -120,7 +120,7 @@ int max_values(const Settings&, int, int num_outputs) { return 6 * num_outputs; 
 }  // namespace
 
 const MethodSpec& local_level_method() {
-  static const MethodSpec spec = {"local_level",
+  static const MethodSpec info = {"local_level",
                                   "Local-level Kalman smoother",
                                   SolverKind::kFilter,
                                   {},
@@ -128,7 +128,7 @@ const MethodSpec& local_level_method() {
                                   max_values,
                                   fit,
                                   apply};
-  return spec;
+  return info;
 }
 
 }  // namespace orva

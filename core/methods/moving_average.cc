@@ -102,7 +102,7 @@ int max_values(const Settings&, int, int num_outputs) { return 2 * num_outputs; 
 }  // namespace
 
 const MethodSpec& simple_moving_average_method() {
-  static const MethodSpec spec = {"sma",
+  static const MethodSpec info = {"sma",
                                   "Simple moving average",
                                   SolverKind::kFilter,
                                   {kWindow},
@@ -110,11 +110,11 @@ const MethodSpec& simple_moving_average_method() {
                                   max_values,
                                   fit_nothing,
                                   apply_simple};
-  return spec;
+  return info;
 }
 
 const MethodSpec& exponential_moving_average_method() {
-  static const MethodSpec spec = {"ema",
+  static const MethodSpec info = {"ema",
                                   "Exponential moving average",
                                   SolverKind::kFilter,
                                   {kPeriod},
@@ -122,7 +122,7 @@ const MethodSpec& exponential_moving_average_method() {
                                   max_values,
                                   fit_nothing,
                                   apply_exponential};
-  return spec;
+  return info;
 }
 
 }  // namespace orva

@@ -95,14 +95,14 @@ int max_values(const Settings&, int, int num_outputs) { return 4 * num_outputs; 
 }  // namespace
 
 const MethodSpec& naive_method() {
-  static const MethodSpec spec = {"naive",     "Naive (last value)", SolverKind::kPredictor,
+  static const MethodSpec info = {"naive",     "Naive (last value)", SolverKind::kPredictor,
                                   {},          min_len_naive,        max_values,
                                   fit_nothing, apply_naive};
-  return spec;
+  return info;
 }
 
 const MethodSpec& drift_method() {
-  static const MethodSpec spec = {"drift",
+  static const MethodSpec info = {"drift",
                                   "Random walk with drift",
                                   SolverKind::kPredictor,
                                   {},
@@ -110,14 +110,14 @@ const MethodSpec& drift_method() {
                                   max_values,
                                   fit_drift,
                                   apply_drift};
-  return spec;
+  return info;
 }
 
 const MethodSpec& seasonal_naive_method() {
-  static const MethodSpec spec = {"seasonal_naive", "Seasonal naive", SolverKind::kPredictor,
+  static const MethodSpec info = {"seasonal_naive", "Seasonal naive", SolverKind::kPredictor,
                                   {kPeriod},        min_len_seasonal, max_values,
                                   fit_nothing,      apply_seasonal};
-  return spec;
+  return info;
 }
 
 }  // namespace orva

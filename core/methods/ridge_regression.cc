@@ -243,7 +243,7 @@ int max_values(const Settings&, int num_inputs, int num_outputs) {
 }  // namespace
 
 const MethodSpec& ridge_regression_method() {
-  static const MethodSpec spec = {"ridge_regression",
+  static const MethodSpec info = {"ridge_regression",
                                   "Regularised linear regression",
                                   SolverKind::kTarget,
                                   {kLambda},
@@ -251,7 +251,7 @@ const MethodSpec& ridge_regression_method() {
                                   max_values,
                                   fit,
                                   apply};
-  return spec;
+  return info;
 }
 
 }  // namespace orva

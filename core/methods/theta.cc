@@ -125,10 +125,10 @@ int max_values(const Settings&, int, int num_outputs) {
 }  // namespace
 
 const MethodSpec& theta_method() {
-  static const MethodSpec spec = {
+  static const MethodSpec info = {
       "theta", "Theta method", SolverKind::kPredictor, {kPeriod, kFitWindow}, min_len, max_values,
       fit,     apply};
-  return spec;
+  return info;
 }
 
 }  // namespace orva
