@@ -71,9 +71,9 @@ std::string model_report(const SolverDefinition& def, const std::string& model_t
   std::string s = header(def);
   if (!settings_ok) settings = def.settings;
   s += "Settings:\n";
-  for (const SettingSpec& spec : def.method->settings) {
-    s += "  " + std::string(spec.key) + " = " + format_setting_value(spec, settings[spec.key]) +
-         " (" + spec.description + ")\n";
+  for (const SettingSpec& setting : def.method->settings) {
+    s += "  " + std::string(setting.key) + " = " + format_setting_value(setting, settings[setting.key]) +
+         " (" + setting.description + ")\n";
   }
   if (!model.names_method) {
     s += "Model: none (no fitted parameters of this method given)\n";
@@ -102,13 +102,13 @@ std::string settings_form(const SolverDefinition& def, const std::string& model_
     return s;
   }
   s += "Settings (\"key = value\" lines in the model parameters override them):\n";
-  for (const SettingSpec& spec : def.method->settings) {
-    s += "  " + std::string(spec.key) + " = " + format_setting_value(spec, settings[spec.key]);
-    s += spec.integer ? "; whole number " : "; number ";
-    s += format_number(spec.min_value) + " to " + format_number(spec.max_value);
-    if (spec.allows_auto) s += " or auto";
-    s += "; default " + format_setting_value(spec, def.settings.at(spec.key));
-    s += "; " + std::string(spec.description) + "\n";
+  for (const SettingSpec& setting : def.method->settings) {
+    s += "  " + std::string(setting.key) + " = " + format_setting_value(setting, settings[setting.key]);
+    s += setting.integer ? "; whole number " : "; number ";
+    s += format_number(setting.min_value) + " to " + format_number(setting.max_value);
+    if (setting.allows_auto) s += " or auto";
+    s += "; default " + format_setting_value(setting, def.settings.at(setting.key));
+    s += "; " + std::string(setting.description) + "\n";
   }
   return s;
 }
