@@ -43,11 +43,11 @@ MnemonicText parse_mnemonic(const char* label) {
   return out;
 }
 
-unsigned long named_pixel(Display* display, const char* spec, unsigned long fallback) {
+unsigned long named_pixel(Display* display, const char* colour, unsigned long fallback) {
   const int screen = DefaultScreen(display);
   Colormap colormap = DefaultColormap(display, screen);
   XColor color;
-  if (!XParseColor(display, colormap, spec, &color) || !XAllocColor(display, colormap, &color))
+  if (!XParseColor(display, colormap, colour, &color) || !XAllocColor(display, colormap, &color))
     return fallback;
   return color.pixel;
 }

@@ -16,9 +16,9 @@ struct MnemonicText {
 };
 MnemonicText parse_mnemonic(const char* label);
 
-// The pixel of colour `spec` ("#rrggbb") in the display's default colormap; `fallback` when it
+// The pixel of colour `colour` ("#rrggbb") in the display's default colormap; `fallback` when it
 // cannot be had.
-unsigned long named_pixel(Display* display, const char* spec, unsigned long fallback);
+unsigned long named_pixel(Display* display, const char* colour, unsigned long fallback);
 
 // A regular and a bold font of one display. Where the server has no bold font the bold one is
 // the regular one, drawn twice with a one-pixel shift.
