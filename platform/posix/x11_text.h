@@ -16,7 +16,7 @@ struct MnemonicText {
 };
 MnemonicText parse_mnemonic(const char* label);
 
-// The pixel of colour `colour` ("#rrggbb") in the display's default colormap; `fallback` when it
+// The pixel of the colour `colour` ("#rrggbb") in the display's default colormap; `fallback` when it
 // cannot be had.
 unsigned long named_pixel(Display* display, const char* colour, unsigned long fallback);
 
