@@ -5,14 +5,25 @@
 //   </vdInputMatrix>
 //
 // An array of count 0 is written with the dimension "[0]" and no items; an array that claims
-// values but has no storage is not written at all. Reading accepts items of type xsd:double or
-// an any-type, with or without a declared dimension, and refuses arrays larger than the context's
-// maxoccurs before allocating anything for them. Storage grows with the items that actually
-// arrive: the count is the number of positions up to the last item sent, so a message cannot make
-// the reader hold more than it carries (positions it leaves out in between read as 0).
+// values but has no storage is not written at all. Values are written as the shortest decimal
+// that reads back as the same double (double_text.h), many items to one call of the toolkit's
+// writer.
+//
+// Reading accepts items of type xsd:double or an any-type, with or without a declared dimension,
+// and refuses arrays larger than the context's maxoccurs before allocating anything for them.
+// Storage grows with the items that actually arrive: the count is the number of positions up to
+// the last item sent, so a message cannot make the reader hold more than it carries (positions it
+// leaves out in between read as 0). Items in the plain form that this service writes are taken
+// straight from the input buffer (plain_items.h); every other item, and every item that straddles
+// the end of the buffer, goes through the toolkit's reader. Items that are multi-referenced (with
+// an id or an href) are refused, like multi-referenced arrays: no side of this service sends them,
+// and the toolkit would keep their addresses in storage that moves as it grows.
 #include <cstdio>
+#include <cstring>
 
+#include "contract/double_text.h"
 #include "contract/orva_soap.h"
+#include "contract/plain_items.h"
 
 void soap_default_Orva__ArrayOfdouble(struct soap* soap, DoubleArray* a) {
   a->soap = soap;
@@ -24,6 +35,34 @@ void soap_serialize_Orva__ArrayOfdouble(struct soap*, const DoubleArray*) {
   // Arrays are always written in place (never as multi-referenced data): nothing to mark.
 }
 
+namespace {
+
+constexpr char kItemStart[] = "<item xsi:type=\"xsd:double\">";
+constexpr std::size_t kItemStartLen = sizeof kItemStart - 1;
+constexpr char kItemEnd[] = "</item>";
+constexpr std::size_t kItemEndLen = sizeof kItemEnd - 1;
+constexpr std::size_t kMaxItemLen = kItemStartLen + orva::kMaxDoubleText + kItemEndLen;
+
+// Writes the items of `values` in batches of whole items.
+int send_items(struct soap* soap, const double* values, int n) {
+  char batch[8192];
+  std::size_t used = 0;
+  for (int i = 0; i < n; ++i) {
+    if (used + kMaxItemLen > sizeof batch) {
+      if (soap_send_raw(soap, batch, used)) return soap->error;
+      used = 0;
+    }
+    std::memcpy(batch + used, kItemStart, kItemStartLen);
+    used += kItemStartLen;
+    used += orva::format_double(values[i], batch + used);
+    std::memcpy(batch + used, kItemEnd, kItemEndLen);
+    used += kItemEndLen;
+  }
+  return used ? soap_send_raw(soap, batch, used) : SOAP_OK;
+}
+
+}  // namespace
+
 int soap_out_Orva__ArrayOfdouble(struct soap* soap, const char* tag, int id, const DoubleArray* a,
                                  const char* /*type*/) {
   if (a->__size > 0 && !a->__ptr) return SOAP_OK;
@@ -31,19 +70,15 @@ int soap_out_Orva__ArrayOfdouble(struct soap* soap, const char* tag, int id, con
   char dimension[40];
   std::snprintf(dimension, sizeof dimension, "xsd:double[%d]", n);
   if (soap_set_attr(soap, "SOAP-ENC:arrayType", dimension, 1) ||
-      soap_element_begin_out(soap, tag, id, "SOAP-ENC:Array"))
+      soap_element_begin_out(soap, tag, id, "SOAP-ENC:Array") || send_items(soap, a->__ptr, n))
     return soap->error;
-  for (int i = 0; i < n; ++i) {
-    if (soap_send_raw(soap, "<item xsi:type=\"xsd:double\">", 28) ||
-        soap_send(soap, soap_double2s(soap, a->__ptr[i])) || soap_send_raw(soap, "</item>", 7))
-      return soap->error;
-  }
   return soap_element_end_out(soap, tag);
 }
 
 namespace {
 
-// Grows the element storage of `a` to hold at least `need` values (context-owned).
+// Grows the element storage of `a` to hold at least `need` values (context-owned); positions
+// that no item has filled read as 0.
 bool reserve(struct soap* soap, DoubleArray* a, size_t* capacity, size_t need) {
   if (need <= *capacity) return true;
   size_t grown = *capacity ? *capacity * 2 : 1024;
@@ -51,11 +86,10 @@ bool reserve(struct soap* soap, DoubleArray* a, size_t* capacity, size_t need) {
   if (grown > soap->maxoccurs) grown = soap->maxoccurs;
   auto* values = static_cast<double*>(soap_malloc(soap, sizeof(double) * grown));
   if (!values) return false;
-  for (size_t i = 0; i < grown; ++i) values[i] = 0;
-  if (a->__ptr) {
-    for (int i = 0; i < a->__size; ++i) values[i] = a->__ptr[i];
-    soap_dealloc(soap, a->__ptr);
-  }
+  const size_t kept = a->__ptr ? static_cast<size_t>(a->__size) : 0;
+  if (kept) std::memcpy(values, a->__ptr, sizeof(double) * kept);
+  std::memset(values + kept, 0, sizeof(double) * (grown - kept));
+  if (a->__ptr) soap_dealloc(soap, a->__ptr);
   a->__ptr = values;
   *capacity = grown;
   return true;
@@ -100,13 +134,17 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
       return nullptr;
     }
   }
+  // Whether typed plain items may be taken as they stand; untyped ones always may.
+  const bool typed = orva::plain_type_prefixes_bound(soap);
 
   size_t capacity = 0;
   size_t next = 0;
   for (;;) {
-    if (soap_peek_element(soap)) break;  // end of the array's content
+    double value = 0;
+    const bool plain = orva::take_plain_item(soap, typed, &value);
+    if (!plain && soap_peek_element(soap)) break;  // end of the array's content
     size_t at = next;
-    if (soap->position) {
+    if (!plain && soap->position) {
       if (soap->positions[0] - offset < 0) {
         soap->error = SOAP_IOB;
         return nullptr;
@@ -117,9 +155,17 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
       soap->error = dimensioned ? SOAP_IOB : SOAP_OCCURS;
       return nullptr;
     }
+    if (!plain && (*soap->id || *soap->href)) {
+      soap->error = SOAP_TYPE;
+      return nullptr;
+    }
     if (!reserve(soap, a, &capacity, at + 1)) return nullptr;
     if (static_cast<int>(at) >= a->__size) a->__size = static_cast<int>(at + 1);
-    if (!soap_in_double(soap, nullptr, a->__ptr + at, "xsd:double")) return nullptr;
+    if (plain) {
+      a->__ptr[at] = value;
+    } else if (!soap_in_double(soap, nullptr, a->__ptr + at, "xsd:double")) {
+      return nullptr;
+    }
     next = at + 1;
   }
   if (soap->error == SOAP_NO_TAG) soap->error = SOAP_OK;

@@ -1,0 +1,94 @@
+#include "contract/double_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "contract/orva_soap.h"  // the toolkit's NaN
+
+namespace orva {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool equals(const char* begin, const char* end, const char* text) {
+  const std::size_t n = std::strlen(text);
+  return static_cast<std::size_t>(end - begin) == n && std::memcmp(begin, text, n) == 0;
+}
+
+// True when [p, end) is: '-'? digit+ ('.' digit*)? ([eE] [+-]? digit+)?
+bool plain_decimal(const char* p, const char* end) {
+  if (p < end && *p == '-') ++p;
+  const char* digits = p;
+  while (p < end && is_digit(*p)) ++p;
+  if (p == digits) return false;
+  if (p < end && *p == '.') {
+    ++p;
+    while (p < end && is_digit(*p)) ++p;
+  }
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    const char* exponent = p;
+    while (p < end && is_digit(*p)) ++p;
+    if (p == exponent) return false;
+  }
+  return p == end;
+}
+
+}  // namespace
+
+std::size_t format_double(double value, char* out) {
+  if (std::isnan(value)) {
+    std::memcpy(out, "NaN", 3);
+    return 3;
+  }
+  if (std::isinf(value)) {
+    if (value > 0) {
+      std::memcpy(out, "INF", 3);
+      return 3;
+    }
+    std::memcpy(out, "-INF", 4);
+    return 4;
+  }
+  const std::to_chars_result r = std::to_chars(out, out + kMaxDoubleText, value);
+  const std::size_t n = static_cast<std::size_t>(r.ptr - out);
+  // The exponent marker, if any, is the last letter: upper case as in the toolkit's own texts.
+  for (std::size_t i = n; i-- > 0;) {
+    if (out[i] == 'e') {
+      out[i] = 'E';
+      break;
+    }
+  }
+  return n;
+}
+
+bool parse_plain_double(const char* begin, const char* end, double* value) {
+  const std::size_t n = static_cast<std::size_t>(end - begin);
+  if (n == 0 || n > 64) return false;
+  if (begin[n - 1] == 'F' || begin[n - 1] == 'N') {
+    if (equals(begin, end, "INF")) {
+      *value = std::numeric_limits<double>::infinity();
+      return true;
+    }
+    if (equals(begin, end, "-INF")) {
+      *value = -std::numeric_limits<double>::infinity();
+      return true;
+    }
+    if (equals(begin, end, "NaN")) {
+      *value = DBL_NAN;
+      return true;
+    }
+    return false;
+  }
+  if (!plain_decimal(begin, end)) return false;
+  double parsed = 0;
+  const std::from_chars_result r = std::from_chars(begin, end, parsed);
+  if (r.ec != std::errc() || r.ptr != end) return false;
+  *value = parsed;
+  return true;
+}
+
+}  // namespace orva
