@@ -2,12 +2,19 @@
 
 #include <sys/socket.h>
 
+#include "contract/endpoint_connect.h"
+
 namespace orva {
 
 void endpoint_setup(struct soap* ctx, const ServiceNamespaces* ns) {
   soap_init(ctx);
   ctx->socket_flags = MSG_NOSIGNAL;
   ctx->maxoccurs = kMaxArrayItems;
+  // The system's own socket buffer sizes, which on loopback are larger than the toolkit's.
+  ctx->sndbuf = 0;
+  ctx->rcvbuf = 0;
+  toolkit_open.store(ctx->fopen, std::memory_order_relaxed);
+  ctx->fopen = connect_endpoint;
   soap_set_namespaces(ctx, ns ? ns->table : kNamespaceTemplate);
 }
 

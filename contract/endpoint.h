@@ -21,7 +21,9 @@ constexpr std::size_t kMaxArrayItems = kMaxRequestBytes / sizeof(double);
 // Initialises `ctx` with the toolkit's defaults and makes it use `ns` (or, when `ns` is null, the
 // template with its placeholder). On top of the defaults every context of this system:
 //   - never raises SIGPIPE when a peer closes early (the process would end silently);
-//   - reads arrays of up to kMaxArrayItems items.
+//   - reads arrays of up to kMaxArrayItems items;
+//   - leaves its sockets' buffer sizes to the system;
+//   - connects through connect_endpoint (endpoint_connect.h).
 void endpoint_setup(struct soap* ctx, const ServiceNamespaces* ns);
 
 }  // namespace orva
