@@ -10,6 +10,9 @@
 #include <string>
 
 #include <X11/Xlib.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
@@ -27,6 +30,9 @@ namespace {
 
 constexpr const char* kMutexPrefix = "VadereMutex";
 constexpr const char* kSolverFolder = "ModelDrv";
+// Memory that one request frees stays with the process up to this much, for the next request,
+// instead of going back to the system after every answer and being faulted in anew.
+constexpr int kKeptFreeBytes = 16 << 20;
 
 // The serving context: set up once at start, released on every way out of main.
 struct ServingContext {
@@ -50,6 +56,10 @@ void register_program_path() {
 }  // namespace
 
 int main(int, char**) {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, kKeptFreeBytes);
+  mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
+#endif
   XInitThreads();
   // No exchange may end the process when a peer closes early.
   std::signal(SIGPIPE, SIG_IGN);
