@@ -55,13 +55,10 @@ std::size_t format_double(double value, char* out) {
   }
   const std::to_chars_result r = std::to_chars(out, out + kMaxDoubleText, value);
   const std::size_t n = static_cast<std::size_t>(r.ptr - out);
-  // The exponent marker, if any, is the last letter: upper case as in the toolkit's own texts.
-  for (std::size_t i = n; i-- > 0;) {
-    if (out[i] == 'e') {
-      out[i] = 'E';
-      break;
-    }
-  }
+  // An exponent, if any, ends the text: "e", a sign and two or three digits. Its marker is
+  // written in upper case, as in the toolkit's own texts.
+  if (n >= 5 && out[n - 4] == 'e') out[n - 4] = 'E';
+  if (n >= 6 && out[n - 5] == 'e') out[n - 5] = 'E';
   return n;
 }
 
