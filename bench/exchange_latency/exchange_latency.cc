@@ -34,6 +34,7 @@ int run() {
   if (wire.status != 0) throw std::runtime_error("the server did not answer Server-IsActive");
   BareServer bare(wire.request.size(), wire.response);
   SolverLibrary link("liborvalink.so");
+  if (!link.server_is_active) throw std::runtime_error("OrvaLink lacks OrvaServerIsActive");
 
   std::vector<char> scratch;
   for (int i = 0; i < kWarmUp; ++i) {
