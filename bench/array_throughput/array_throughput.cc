@@ -70,11 +70,4 @@ int run() {
 }  // namespace
 }  // namespace orva_bench
 
-int main() {
-  try {
-    return orva_bench::run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "array throughput: %s\n", e.what());
-    return 1;
-  }
-}
+int main() { return orva_bench::run_benchmark("array throughput", orva_bench::run); }

@@ -73,11 +73,4 @@ int run() {
 }  // namespace
 }  // namespace orva_bench
 
-int main() {
-  try {
-    return orva_bench::run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "exchange latency: %s\n", e.what());
-    return 1;
-  }
-}
+int main() { return orva_bench::run_benchmark("exchange latency", orva_bench::run); }

@@ -68,11 +68,4 @@ int run() {
 }  // namespace
 }  // namespace orva_bench
 
-int main() {
-  try {
-    return orva_bench::run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "forecast call overhead: %s\n", e.what());
-    return 1;
-  }
-}
+int main() { return orva_bench::run_benchmark("forecast call overhead", orva_bench::run); }

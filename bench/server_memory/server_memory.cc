@@ -59,11 +59,4 @@ int run() {
 }  // namespace
 }  // namespace orva_bench
 
-int main() {
-  try {
-    return orva_bench::run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "server memory: %s\n", e.what());
-    return 1;
-  }
-}
+int main() { return orva_bench::run_benchmark("server memory", orva_bench::run); }

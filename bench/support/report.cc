@@ -1,6 +1,7 @@
 #include "support/report.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace orva_bench {
 namespace {
@@ -43,6 +44,15 @@ std::string with_unit_auto(double seconds) {
 
 std::string goal_text(const std::string& goal, bool met) {
   return goal + (met ? ": met" : ": not met");
+}
+
+int run_benchmark(const char* name, int (*body)()) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 1;
+  }
 }
 
 }  // namespace orva_bench

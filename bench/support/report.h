@@ -31,6 +31,10 @@ std::string with_unit_auto(double seconds);  // µs below 1 ms, ms below 10 s, e
 // "met" or "not met" after the goal's text: "≤ 1.3×: met".
 std::string goal_text(const std::string& goal, bool met);
 
+// Runs one benchmark's body as a program's main does: its result, or 1 with "NAME: what went
+// wrong" on standard error when it throws.
+int run_benchmark(const char* name, int (*body)());
+
 }  // namespace orva_bench
 
 #endif  // ORVA_BENCH_SUPPORT_REPORT_H

@@ -140,11 +140,4 @@ int run() {
 }  // namespace
 }  // namespace orva_bench
 
-int main() {
-  try {
-    return orva_bench::run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "walk-forward: %s\n", e.what());
-    return 1;
-  }
-}
+int main() { return orva_bench::run_benchmark("walk-forward", orva_bench::run); }
