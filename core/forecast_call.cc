@@ -60,7 +60,7 @@ Status run_forecast(bool update, const ForecastCall& c) {
   if (!def) return kUnknownSolver;
   Status st = check_shape(*def, c);
   if (st != kOk) return st;
-  const MethodSpec& method = *def->method;
+  const MethodDescription& method = *def->method;
 
   const size_t n = static_cast<size_t>(c.input_len);
   const size_t span = n + static_cast<size_t>(c.forecast_len);

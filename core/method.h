@@ -18,7 +18,7 @@ namespace orva {
 enum class SolverKind { kPredictor, kFilter, kTarget };
 
 // A numeric setting of a method. A setting that allows "auto" holds kAutoSetting for it.
-struct SettingSpec {
+struct SettingDescription {
   const char* key;
   double min_value;
   double max_value;
@@ -56,11 +56,11 @@ struct MethodOutput {
   ParamMap stats;                 // fit statistics, written after the parameters
 };
 
-struct MethodSpec {
+struct MethodDescription {
   const char* id;     // the `method` value of definition files and model texts
   const char* title;  // one line for reports
   SolverKind kind;
-  std::vector<SettingSpec> settings;
+  std::vector<SettingDescription> settings;
   // Shortest input the method can fit with these settings (at least 1).
   int (*min_input_len)(const Settings& settings);
   // Most numbers the parameters and statistics of one call can hold.
@@ -70,9 +70,9 @@ struct MethodSpec {
 };
 
 // The method with this id, or null.
-const MethodSpec* find_method(const std::string& id);
+const MethodDescription* find_method(const std::string& id);
 // All methods, in a fixed order.
-const std::vector<const MethodSpec*>& all_methods();
+const std::vector<const MethodDescription*>& all_methods();
 
 // Key of a per-output parameter: "out1.alpha" for output 0.
 std::string output_key(int output, const char* name);

@@ -3,8 +3,8 @@
 
 namespace orva {
 
-const std::vector<const MethodSpec*>& all_methods() {
-  static const std::vector<const MethodSpec*> methods = {
+const std::vector<const MethodDescription*>& all_methods() {
+  static const std::vector<const MethodDescription*> methods = {
       &naive_method(),
       &drift_method(),
       &seasonal_naive_method(),
@@ -23,8 +23,8 @@ const std::vector<const MethodSpec*>& all_methods() {
   return methods;
 }
 
-const MethodSpec* find_method(const std::string& id) {
-  for (const MethodSpec* m : all_methods()) {
+const MethodDescription* find_method(const std::string& id) {
+  for (const MethodDescription* m : all_methods()) {
     if (id == m->id) return m;
   }
   return nullptr;

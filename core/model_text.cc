@@ -24,12 +24,12 @@ void append_numbers(std::string* text, const std::string& key, const std::vector
 
 }  // namespace
 
-std::string format_model_text(const MethodSpec& method, const Settings& settings,
+std::string format_model_text(const MethodDescription& method, const Settings& settings,
                               const ParamMap& params, const ParamMap& stats) {
   std::string text = "method = ";
   text += method.id;
   text += '\n';
-  for (const SettingSpec& s : method.settings) {
+  for (const SettingDescription& s : method.settings) {
     auto it = settings.find(s.key);
     if (it == settings.end()) continue;
     text += s.key;
@@ -44,7 +44,7 @@ std::string format_model_text(const MethodSpec& method, const Settings& settings
   return text;
 }
 
-int model_text_capacity(const MethodSpec& method, int max_values) {
+int model_text_capacity(const MethodDescription& method, int max_values) {
   long long bytes = kLineOverhead + static_cast<long long>(std::strlen(method.id));
   bytes += static_cast<long long>(method.settings.size()) * kLineOverhead;
   bytes += static_cast<long long>(max_values) * (kNumberBytes + kLineOverhead);
@@ -52,7 +52,7 @@ int model_text_capacity(const MethodSpec& method, int max_values) {
   return bytes > 0x7fffffff ? 0x7fffffff : static_cast<int>(bytes);
 }
 
-Status read_model_text(const std::string& text, const MethodSpec& method, Settings* settings,
+Status read_model_text(const std::string& text, const MethodDescription& method, Settings* settings,
                        ModelText* model) {
   std::vector<KeyValue> entries;
   parse_key_values(text, &entries);  // a malformed line ends the usable part
@@ -65,8 +65,8 @@ Status read_model_text(const std::string& text, const MethodSpec& method, Settin
   Settings updated = *settings;
   for (const KeyValue& kv : entries) {
     if (kv.key == "method") continue;
-    const SettingSpec* setting = nullptr;
-    for (const SettingSpec& s : method.settings) {
+    const SettingDescription* setting = nullptr;
+    for (const SettingDescription& s : method.settings) {
       if (kv.key == s.key) setting = &s;
     }
     if (setting) {

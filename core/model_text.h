@@ -14,12 +14,12 @@
 
 namespace orva {
 
-std::string format_model_text(const MethodSpec& method, const Settings& settings,
+std::string format_model_text(const MethodDescription& method, const Settings& settings,
                               const ParamMap& params, const ParamMap& stats);
 
 // Most bytes format_model_text can need (terminator included) for a method whose parameters
 // and statistics hold at most max_values numbers.
-int model_text_capacity(const MethodSpec& method, int max_values);
+int model_text_capacity(const MethodDescription& method, int max_values);
 
 struct ModelText {
   bool names_method = false;  // the text has "method = <this method's id>"
@@ -30,7 +30,7 @@ struct ModelText {
 // Reads text for method. Settings in it replace those in *settings; kBadSettings when one is
 // outside its range. Entries of another method's text are ignored; lines that do not parse and
 // values that are not lists of finite numbers are ignored.
-Status read_model_text(const std::string& text, const MethodSpec& method, Settings* settings,
+Status read_model_text(const std::string& text, const MethodDescription& method, Settings* settings,
                        ModelText* model);
 
 }  // namespace orva

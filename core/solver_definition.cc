@@ -69,7 +69,7 @@ bool valid_name(const std::string& name) {
 
 }  // namespace
 
-bool parse_setting_value(const SettingSpec& setting, const std::string& text, double* value) {
+bool parse_setting_value(const SettingDescription& setting, const std::string& text, double* value) {
   if (setting.allows_auto && text == "auto") {
     *value = kAutoSetting;
     return true;
@@ -82,7 +82,7 @@ bool parse_setting_value(const SettingSpec& setting, const std::string& text, do
   return true;
 }
 
-std::string format_setting_value(const SettingSpec& setting, double value) {
+std::string format_setting_value(const SettingDescription& setting, double value) {
   if (setting.allows_auto && value == kAutoSetting) return "auto";
   return format_number(value);
 }
@@ -103,7 +103,7 @@ bool parse_solver_definition(const std::string& text, SolverDefinition* def, std
     *error = "missing method";
     return false;
   }
-  const MethodSpec* method = find_method(*method_id);
+  const MethodDescription* method = find_method(*method_id);
   if (!method) {
     *error = "unknown method " + *method_id;
     return false;
@@ -112,7 +112,7 @@ bool parse_solver_definition(const std::string& text, SolverDefinition* def, std
   d.name = *name;
   d.method = method;
   d.limits = default_limits(method->kind);
-  for (const SettingSpec& s : method->settings) d.settings[s.key] = s.default_value;
+  for (const SettingDescription& s : method->settings) d.settings[s.key] = s.default_value;
 
   for (const KeyValue& kv : entries) {
     if (kv.key == "name" || kv.key == "method") continue;
@@ -125,7 +125,7 @@ bool parse_solver_definition(const std::string& text, SolverDefinition* def, std
         return false;
       }
     }
-    for (const SettingSpec& s : method->settings) {
+    for (const SettingDescription& s : method->settings) {
       if (kv.key != s.key) continue;
       known = true;
       if (!parse_setting_value(s, kv.value, &d.settings[s.key])) {

@@ -34,7 +34,7 @@ struct SolverLimits {
 
 struct SolverDefinition {
   std::string name;
-  const MethodSpec* method = nullptr;
+  const MethodDescription* method = nullptr;
   SolverLimits limits;
   Settings settings;  // every setting of the method, defaults filled in
 };
@@ -44,9 +44,9 @@ struct SolverDefinition {
 bool parse_solver_definition(const std::string& text, SolverDefinition* def, std::string* error);
 
 // Reads one setting value ("auto" where allowed); false when outside the setting's range.
-bool parse_setting_value(const SettingSpec& setting, const std::string& text, double* value);
+bool parse_setting_value(const SettingDescription& setting, const std::string& text, double* value);
 // The text form of a setting value, as parse_setting_value reads it.
-std::string format_setting_value(const SettingSpec& setting, double value);
+std::string format_setting_value(const SettingDescription& setting, double value);
 
 }  // namespace orva
 

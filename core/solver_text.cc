@@ -71,7 +71,7 @@ std::string model_report(const SolverDefinition& def, const std::string& model_t
   std::string s = header(def);
   if (!settings_ok) settings = def.settings;
   s += "Settings:\n";
-  for (const SettingSpec& setting : def.method->settings) {
+  for (const SettingDescription& setting : def.method->settings) {
     s += "  " + std::string(setting.key) + " = " + format_setting_value(setting, settings[setting.key]) +
          " (" + setting.description + ")\n";
   }
@@ -102,7 +102,7 @@ std::string settings_form(const SolverDefinition& def, const std::string& model_
     return s;
   }
   s += "Settings (\"key = value\" lines in the model parameters override them):\n";
-  for (const SettingSpec& setting : def.method->settings) {
+  for (const SettingDescription& setting : def.method->settings) {
     s += "  " + std::string(setting.key) + " = " + format_setting_value(setting, settings[setting.key]);
     s += setting.integer ? "; whole number " : "; number ";
     s += format_number(setting.min_value) + " to " + format_number(setting.max_value);

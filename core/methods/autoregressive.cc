@@ -18,9 +18,9 @@ namespace orva {
 namespace {
 
 // clang-format off
-const SettingSpec kMaxOrder = {"max_order", 0, 30, 8, true, false,
+const SettingDescription kMaxOrder = {"max_order", 0, 30, 8, true, false,
     "highest autoregressive order considered"};
-const SettingSpec kDifference = {"difference", 0, 1, kAutoSetting, true, true,
+const SettingDescription kDifference = {"difference", 0, 1, kAutoSetting, true, true,
     "1 to model the steps of the series, 0 its values"};
 // clang-format on
 constexpr int kMinLength = 5;
@@ -234,8 +234,8 @@ int max_values(const Settings&, int, int num_outputs) {
 
 }  // namespace
 
-const MethodSpec& autoregressive_method() {
-  static const MethodSpec info = {"autoregressive",
+const MethodDescription& autoregressive_method() {
+  static const MethodDescription info = {"autoregressive",
                                   "Autoregressive model, order by AICc",
                                   SolverKind::kPredictor,
                                   {kMaxOrder, kDifference},

@@ -14,9 +14,9 @@ namespace orva {
 namespace {
 
 // clang-format off
-const SettingSpec kFitWindow = {"fit_window", 10, 10000000, 5000, true, false,
+const SettingDescription kFitWindow = {"fit_window", 10, 10000000, 5000, true, false,
     "most recent points the smoothing parameters are fitted on"};
-const SettingSpec kPeriod = {"period", 2, 366, 12, true, false,
+const SettingDescription kPeriod = {"period", 2, 366, 12, true, false,
     "season length in steps"};
 // clang-format on
 
@@ -101,8 +101,8 @@ int max_values(const Settings&, int, int num_outputs) { return 10 * num_outputs;
 
 }  // namespace
 
-const MethodSpec& simple_exponential_smoothing_method() {
-  static const MethodSpec info = {"ses",
+const MethodDescription& simple_exponential_smoothing_method() {
+  static const MethodDescription info = {"ses",
                                   "Simple exponential smoothing",
                                   SolverKind::kPredictor,
                                   {kFitWindow},
@@ -113,23 +113,23 @@ const MethodSpec& simple_exponential_smoothing_method() {
   return info;
 }
 
-const MethodSpec& holt_method() {
-  static const MethodSpec info = {"holt",       "Holt's linear trend", SolverKind::kPredictor,
+const MethodDescription& holt_method() {
+  static const MethodDescription info = {"holt",       "Holt's linear trend", SolverKind::kPredictor,
                                   {kFitWindow}, min_len_holt,          max_values,
                                   fit<kHolt>,   apply<kHolt>};
   return info;
 }
 
-const MethodSpec& damped_trend_method() {
-  static const MethodSpec info = {"damped_trend",         "Damped trend exponential smoothing",
+const MethodDescription& damped_trend_method() {
+  static const MethodDescription info = {"damped_trend",         "Damped trend exponential smoothing",
                                   SolverKind::kPredictor, {kFitWindow},
                                   min_len_damped,         max_values,
                                   fit<kDamped>,           apply<kDamped>};
   return info;
 }
 
-const MethodSpec& holt_winters_method() {
-  static const MethodSpec info = {"holt_winters",         "Additive Holt-Winters",
+const MethodDescription& holt_winters_method() {
+  static const MethodDescription info = {"holt_winters",         "Additive Holt-Winters",
                                   SolverKind::kPredictor, {kPeriod, kFitWindow},
                                   min_len_holt_winters,   max_values,
                                   fit<kHoltWinters>,      apply<kHoltWinters>};

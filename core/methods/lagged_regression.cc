@@ -20,13 +20,13 @@ namespace orva {
 namespace {
 
 // clang-format off
-const SettingSpec kMaxLags = {"max_lags", 1, 5, 3, true, false,
+const SettingDescription kMaxLags = {"max_lags", 1, 5, 3, true, false,
     "most lags of each input used as regressors"};
-const SettingSpec kDifference = {"difference", 0, 1, kAutoSetting, true, true,
+const SettingDescription kDifference = {"difference", 0, 1, kAutoSetting, true, true,
     "1 to model the steps of the series, 0 their values; auto: the KPSS test of input 1 decides"};
-const SettingSpec kLambda = {"lambda", 0, 1e6, kAutoSetting, false, true,
+const SettingDescription kLambda = {"lambda", 0, 1e6, kAutoSetting, false, true,
     "ridge penalty per fitted point on standardised inputs"};
-const SettingSpec kFitWindow = {"fit_window", 20, 10000000, 5000, true, false,
+const SettingDescription kFitWindow = {"fit_window", 20, 10000000, 5000, true, false,
     "most recent points the coefficients are fitted on"};
 // clang-format on
 constexpr int kMinLength = 8;
@@ -362,8 +362,8 @@ int max_values(const Settings&, int num_inputs, int num_outputs) {
 
 }  // namespace
 
-const MethodSpec& lagged_regression_method() {
-  static const MethodSpec info = {"lagged_regression",
+const MethodDescription& lagged_regression_method() {
+  static const MethodDescription info = {"lagged_regression",
                                   "Lagged regression on all inputs",
                                   SolverKind::kPredictor,
                                   {kMaxLags, kDifference, kLambda, kFitWindow},

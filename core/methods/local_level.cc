@@ -119,8 +119,8 @@ int max_values(const Settings&, int, int num_outputs) { return 6 * num_outputs; 
 
 }  // namespace
 
-const MethodSpec& local_level_method() {
-  static const MethodSpec info = {"local_level",
+const MethodDescription& local_level_method() {
+  static const MethodDescription info = {"local_level",
                                   "Local-level Kalman smoother",
                                   SolverKind::kFilter,
                                   {},

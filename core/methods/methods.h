@@ -7,23 +7,23 @@
 namespace orva {
 
 // Predictors on one series (output o forecasts input o).
-const MethodSpec& naive_method();
-const MethodSpec& drift_method();
-const MethodSpec& seasonal_naive_method();
-const MethodSpec& simple_exponential_smoothing_method();
-const MethodSpec& holt_method();
-const MethodSpec& damped_trend_method();
-const MethodSpec& holt_winters_method();
-const MethodSpec& theta_method();
-const MethodSpec& autoregressive_method();
+const MethodDescription& naive_method();
+const MethodDescription& drift_method();
+const MethodDescription& seasonal_naive_method();
+const MethodDescription& simple_exponential_smoothing_method();
+const MethodDescription& holt_method();
+const MethodDescription& damped_trend_method();
+const MethodDescription& holt_winters_method();
+const MethodDescription& theta_method();
+const MethodDescription& autoregressive_method();
 // Predictor on all inputs: each output forecast from lags of every input.
-const MethodSpec& lagged_regression_method();
+const MethodDescription& lagged_regression_method();
 // Filters (output o smooths input o).
-const MethodSpec& simple_moving_average_method();
-const MethodSpec& exponential_moving_average_method();
-const MethodSpec& local_level_method();
+const MethodDescription& simple_moving_average_method();
+const MethodDescription& exponential_moving_average_method();
+const MethodDescription& local_level_method();
 // Target: each output regressed on the inputs.
-const MethodSpec& ridge_regression_method();
+const MethodDescription& ridge_regression_method();
 
 }  // namespace orva
 

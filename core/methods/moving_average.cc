@@ -15,9 +15,9 @@ namespace orva {
 namespace {
 
 // clang-format off
-const SettingSpec kWindow = {"window", 2, 100000, 10, true, false,
+const SettingDescription kWindow = {"window", 2, 100000, 10, true, false,
     "values in each mean"};
-const SettingSpec kPeriod = {"period", 1, 100000, 10, true, false,
+const SettingDescription kPeriod = {"period", 1, 100000, 10, true, false,
     "smoothing period; weight 2 / (period + 1) on the newest value"};
 // clang-format on
 
@@ -101,8 +101,8 @@ int max_values(const Settings&, int, int num_outputs) { return 2 * num_outputs; 
 
 }  // namespace
 
-const MethodSpec& simple_moving_average_method() {
-  static const MethodSpec info = {"sma",
+const MethodDescription& simple_moving_average_method() {
+  static const MethodDescription info = {"sma",
                                   "Simple moving average",
                                   SolverKind::kFilter,
                                   {kWindow},
@@ -113,8 +113,8 @@ const MethodSpec& simple_moving_average_method() {
   return info;
 }
 
-const MethodSpec& exponential_moving_average_method() {
-  static const MethodSpec info = {"ema",
+const MethodDescription& exponential_moving_average_method() {
+  static const MethodDescription info = {"ema",
                                   "Exponential moving average",
                                   SolverKind::kFilter,
                                   {kPeriod},

@@ -10,7 +10,7 @@ namespace orva {
 namespace {
 
 // clang-format off
-const SettingSpec kPeriod = {"period", 1, 366, 5, true, false,
+const SettingDescription kPeriod = {"period", 1, 366, 5, true, false,
     "season length in steps"};
 // clang-format on
 
@@ -94,15 +94,15 @@ int max_values(const Settings&, int, int num_outputs) { return 4 * num_outputs; 
 
 }  // namespace
 
-const MethodSpec& naive_method() {
-  static const MethodSpec info = {"naive",     "Naive (last value)", SolverKind::kPredictor,
+const MethodDescription& naive_method() {
+  static const MethodDescription info = {"naive",     "Naive (last value)", SolverKind::kPredictor,
                                   {},          min_len_naive,        max_values,
                                   fit_nothing, apply_naive};
   return info;
 }
 
-const MethodSpec& drift_method() {
-  static const MethodSpec info = {"drift",
+const MethodDescription& drift_method() {
+  static const MethodDescription info = {"drift",
                                   "Random walk with drift",
                                   SolverKind::kPredictor,
                                   {},
@@ -113,8 +113,8 @@ const MethodSpec& drift_method() {
   return info;
 }
 
-const MethodSpec& seasonal_naive_method() {
-  static const MethodSpec info = {"seasonal_naive", "Seasonal naive", SolverKind::kPredictor,
+const MethodDescription& seasonal_naive_method() {
+  static const MethodDescription info = {"seasonal_naive", "Seasonal naive", SolverKind::kPredictor,
                                   {kPeriod},        min_len_seasonal, max_values,
                                   fit_nothing,      apply_seasonal};
   return info;

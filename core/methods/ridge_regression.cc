@@ -18,7 +18,7 @@ namespace orva {
 namespace {
 
 // clang-format off
-const SettingSpec kLambda = {"lambda", 0, 1e6, kAutoSetting, false, true,
+const SettingDescription kLambda = {"lambda", 0, 1e6, kAutoSetting, false, true,
     "ridge penalty per known value on standardised inputs"};
 // clang-format on
 constexpr int kMinKnown = 3;
@@ -242,8 +242,8 @@ int max_values(const Settings&, int num_inputs, int num_outputs) {
 
 }  // namespace
 
-const MethodSpec& ridge_regression_method() {
-  static const MethodSpec info = {"ridge_regression",
+const MethodDescription& ridge_regression_method() {
+  static const MethodDescription info = {"ridge_regression",
                                   "Regularised linear regression",
                                   SolverKind::kTarget,
                                   {kLambda},

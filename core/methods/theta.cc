@@ -18,9 +18,9 @@ namespace orva {
 namespace {
 
 // clang-format off
-const SettingSpec kPeriod = {"period", 1, 366, 1, true, false,
+const SettingDescription kPeriod = {"period", 1, 366, 1, true, false,
     "season length in steps; 1 for none"};
-const SettingSpec kFitWindow = {"fit_window", 10, 10000000, 5000, true, false,
+const SettingDescription kFitWindow = {"fit_window", 10, 10000000, 5000, true, false,
     "most recent points the smoothing weight is fitted on"};
 // clang-format on
 
@@ -124,8 +124,8 @@ int max_values(const Settings&, int, int num_outputs) {
 
 }  // namespace
 
-const MethodSpec& theta_method() {
-  static const MethodSpec info = {
+const MethodDescription& theta_method() {
+  static const MethodDescription info = {
       "theta", "Theta method", SolverKind::kPredictor, {kPeriod, kFitWindow}, min_len, max_values,
       fit,     apply};
   return info;
