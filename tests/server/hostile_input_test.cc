@@ -112,13 +112,20 @@ TEST_F(Hostile, OversizedArraysAreRefusedBeforeAllocating) {
   EXPECT_LT(resident_kb(server_->process().pid()) - before, 20 * 1024);
 }
 
-TEST_F(Hostile, TruncatedAndGarbledMessages) {
+// Each broken message is a case of its own: several of them stall the one-at-a-time server until
+// its idle limit, and as separate cases they wait side by side.
+struct BrokenMessage {
+  const char* what;
+  std::string bytes;
+};
+
+std::vector<BrokenMessage> broken_messages() {
   const std::string whole = forecast(1, 3, 1, 1,
                                      "<vdInputMatrix xsi:type=\"SOAP-ENC:Array\" "
                                      "SOAP-ENC:arrayType=\"xsd:double[3]\"><item>1</item>"
                                      "<item>2</item><item>3</item></vdInputMatrix>");
   const std::string head = "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/xml\r\n";
-  const std::vector<std::pair<const char*, std::string>> cases = {
+  return {
       {"cut in the middle, honest length",
        head + "Content-Length: 200\r\n\r\n" + whole.substr(0, 200)},
       {"cut in the middle, longer length claimed",
@@ -128,28 +135,44 @@ TEST_F(Hostile, TruncatedAndGarbledMessages) {
       {"not HTTP", "\x16\x03\x01\x02\x00 hello\r\n\r\n"},
       {"huge header line", "POST / HTTP/1.1\r\nX-Long: " + std::string(100000, 'a') + "\r\n\r\n"},
   };
-  for (const auto& [what, bytes] : cases) {
-    raw_exchange(bytes);  // may get a fault or a closed connection; either is fine
-    expect_alive(what);
-  }
 }
 
-TEST_F(Hostile, SilentConnectionIsDroppedAndOthersAreServed) {
-  const int silent = connect_loopback();
-  ASSERT_GE(silent, 0);
-  const int half = connect_loopback();
-  ASSERT_GE(half, 0);
-  const std::string partial = "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 500\r\n\r\n<?xml";
-  ASSERT_GT(send(half, partial.data(), partial.size(), MSG_NOSIGNAL), 0);
-  // The next client is served once the idle connections have been given up on.
+class BrokenMessages : public Hostile, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(BrokenMessages, AreSurvived) {
+  const BrokenMessage message = broken_messages().at(GetParam());
+  raw_exchange(message.bytes);  // may get a fault or a closed connection; either is fine
+  expect_alive(message.what);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, BrokenMessages,
+                         ::testing::Range<size_t>(0, broken_messages().size()));
+
+// A connection that sends nothing, or stops in the middle of a request, is given up on after the
+// idle limit, and the next client is served then.
+class StalledConnection : public Hostile, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StalledConnection, IsDroppedAndOthersAreServed) {
+  const bool half_sent = GetParam();
+  const int stalled = connect_loopback();
+  ASSERT_GE(stalled, 0);
+  if (half_sent) {
+    const std::string partial =
+        "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 500\r\n\r\n<?xml";
+    ASSERT_GT(send(stalled, partial.data(), partial.size(), MSG_NOSIGNAL), 0);
+  }
   const auto start = std::chrono::steady_clock::now();
-  expect_alive("a silent and a half-sent connection");
+  expect_alive(half_sent ? "a half-sent connection" : "a silent connection");
   const double waited =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(waited, 120) << "the server did not give up on the stalled connections";
-  close(silent);
-  close(half);
+  EXPECT_LT(waited, 120) << "the server did not give up on the stalled connection";
+  close(stalled);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hostile, StalledConnection, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "HalfSent" : "Silent");
+                         });
 
 TEST_F(Hostile, ThousandDroppedConnectionsLeaveTheServerWhole) {
   const pid_t pid = server_->process().pid();
