@@ -2,8 +2,8 @@
 # the real server, with the scripted fake or the real solver library.
 orva_add_test(orva_chart_price_file_test
               SOURCES ${CMAKE_CURRENT_LIST_DIR}/orva_chart_price_file_test.cc
-                      ${CMAKE_SOURCE_DIR}/tools/orva-chart/price_file.cc)
-target_include_directories(orva_chart_price_file_test PRIVATE ${CMAKE_SOURCE_DIR}/tools/orva-chart)
+                      ${CMAKE_SOURCE_DIR}/tools/orva-chart/price_file.cc
+              LIBS orva_tools_common)
 
 orva_add_test(orva_chart_cli_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/orva_chart_cli_test.cc
               LIBS orva_link_test_support NETNS)
@@ -13,3 +13,9 @@ orva_add_test(orva_chart_end_to_end_test
               SOURCES ${CMAKE_CURRENT_LIST_DIR}/orva_chart_end_to_end_test.cc
               LIBS orva_link_test_support NETNS)
 add_dependencies(orva_chart_end_to_end_test orva-chart orvachart orvactl orvahost orvacore)
+
+# Both tools' price file reading: the shared reader, and both programs on an endless file.
+orva_add_test(price_reading_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/price_reading_test.cc
+                                         ${CMAKE_SOURCE_DIR}/tools/orva-chart/price_file.cc
+              LIBS orva_link_test_support orva_tools_common)
+add_dependencies(price_reading_test orva-chart orvactl)

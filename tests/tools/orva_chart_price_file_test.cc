@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "price_file.h"
+#include "tools/orva-chart/price_file.h"
 
 namespace {
 
-using orva_chart::parse_price_text;
-using orva_chart::PriceSeries;
+using chart_host::parse_price_text;
+using chart_host::PriceSeries;
 
 TEST(PriceFile, LayoutsOfExportedFiles) {
   struct Case {

@@ -1,8 +1,8 @@
-#include "chart_records.h"
+#include "tools/orva-chart/chart_records.h"
 
 #include <cstring>
 
-namespace orva_chart {
+namespace chart_host {
 
 MSXDataInfoRec ChartRecords::series_of(std::vector<float>* values, bool valid) {
   MSXDataInfoRec r{};
@@ -55,4 +55,4 @@ std::string ChartRecords::error_text() const {
   return std::string(result_.extended_error, strnlen(result_.extended_error, kMsxTextSize));
 }
 
-}  // namespace orva_chart
+}  // namespace chart_host

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "chart/orva_chart.h"
-#include "price_file.h"
+#include "tools/orva-chart/price_file.h"
 
-namespace orva_chart {
+namespace chart_host {
 
 // Owns every array and text the records point to; not copyable, since they point into it.
 class ChartRecords {
@@ -43,6 +43,6 @@ class ChartRecords {
   MSXResultRec result_{};
 };
 
-}  // namespace orva_chart
+}  // namespace chart_host
 
 #endif  // ORVA_TOOLS_ORVA_CHART_CHART_RECORDS_H

@@ -1,8 +1,8 @@
-#include "csv_output.h"
+#include "tools/orva-chart/csv_output.h"
 
 #include <cstdio>
 
-namespace orva_chart {
+namespace chart_host {
 namespace {
 
 std::string number(float v) {
@@ -24,4 +24,4 @@ std::string csv_text(const ForecastResult& r) {
   return out;
 }
 
-}  // namespace orva_chart
+}  // namespace chart_host

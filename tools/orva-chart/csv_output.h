@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "forecast_result.h"
+#include "tools/orva-chart/forecast_result.h"
 
-namespace orva_chart {
+namespace chart_host {
 
 // Numbers with nine significant digits, which read back as the same float.
 std::string csv_text(const ForecastResult& result);
 
-}  // namespace orva_chart
+}  // namespace chart_host
 
 #endif  // ORVA_TOOLS_ORVA_CHART_CSV_OUTPUT_H

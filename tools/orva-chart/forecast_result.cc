@@ -1,8 +1,8 @@
-#include "forecast_result.h"
+#include "tools/orva-chart/forecast_result.h"
 
 #include <cstdio>
 
-namespace orva_chart {
+namespace chart_host {
 
 std::string date_text(std::int32_t date, std::int32_t time) {
   char text[32];
@@ -15,4 +15,4 @@ std::string date_text(std::int32_t date, std::int32_t time) {
   return text;
 }
 
-}  // namespace orva_chart
+}  // namespace chart_host

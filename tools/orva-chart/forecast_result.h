@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "price_file.h"
+#include "tools/orva-chart/price_file.h"
 
-namespace orva_chart {
+namespace chart_host {
 
 struct ForecastResult {
   const PriceSeries* prices = nullptr;
@@ -26,6 +26,6 @@ struct ForecastResult {
 // "2015-02-17", or "2015-02-17 09:30:00" with a time of day.
 std::string date_text(std::int32_t date, std::int32_t time);
 
-}  // namespace orva_chart
+}  // namespace chart_host
 
 #endif  // ORVA_TOOLS_ORVA_CHART_FORECAST_RESULT_H

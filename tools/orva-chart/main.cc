@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "chart_records.h"
-#include "csv_output.h"
-#include "forecast_result.h"
-#include "options.h"
-#include "plugin.h"
-#include "price_file.h"
-#include "progress_line.h"
-#include "svg_chart.h"
+#include "tools/orva-chart/chart_records.h"
+#include "tools/orva-chart/csv_output.h"
+#include "tools/orva-chart/forecast_result.h"
+#include "tools/orva-chart/options.h"
+#include "tools/orva-chart/plugin.h"
+#include "tools/orva-chart/price_file.h"
+#include "tools/orva-chart/progress_line.h"
+#include "tools/orva-chart/svg_chart.h"
 
-namespace orva_chart {
+namespace chart_host {
 namespace {
 
 constexpr int kExitFailure = 1;
@@ -180,10 +180,10 @@ int run(const Options& o) {
 }
 
 }  // namespace
-}  // namespace orva_chart
+}  // namespace chart_host
 
 int main(int argc, char** argv) {
-  using namespace orva_chart;
+  using namespace chart_host;
   Options options;
   std::string error;
   if (!parse_options(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {

@@ -1,6 +1,6 @@
-#include "options.h"
+#include "tools/orva-chart/options.h"
 
-namespace orva_chart {
+namespace chart_host {
 
 namespace {
 
@@ -132,4 +132,4 @@ written; 2 a usage error.
 )";
 }
 
-}  // namespace orva_chart
+}  // namespace chart_host

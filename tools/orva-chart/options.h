@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace orva_chart {
+namespace chart_host {
 
 enum class Mode { kHelp, kList, kRun };
 
@@ -24,6 +24,6 @@ bool parse_options(const std::vector<std::string>& args, Options* out, std::stri
 // The text of --help.
 const char* help_text();
 
-}  // namespace orva_chart
+}  // namespace chart_host
 
 #endif  // ORVA_TOOLS_ORVA_CHART_OPTIONS_H

@@ -1,4 +1,4 @@
-#include "plugin.h"
+#include "tools/orva-chart/plugin.h"
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace orva_chart {
+namespace chart_host {
 namespace {
 
 constexpr char kPluginFile[] = "liborvachart.so";
@@ -115,4 +115,4 @@ std::string find_plugin() {
   return "";
 }
 
-}  // namespace orva_chart
+}  // namespace chart_host

@@ -7,7 +7,7 @@
 
 #include "chart/orva_chart.h"
 
-namespace orva_chart {
+namespace chart_host {
 
 struct CustomString {
   std::string text;
@@ -63,6 +63,6 @@ class Plugin {
 // build tree's and the installed layout), else the same under ../lib. "" when there is none.
 std::string find_plugin();
 
-}  // namespace orva_chart
+}  // namespace chart_host
 
 #endif  // ORVA_TOOLS_ORVA_CHART_PLUGIN_H

@@ -1,4 +1,4 @@
-#include "price_file.h"
+#include "tools/orva-chart/price_file.h"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,9 @@
 #include <limits>
 #include <sstream>
 
-namespace orva_chart {
+#include "tools/common/csv_reader.h"
+
+namespace chart_host {
 namespace {
 
 enum Column { kDate, kOpen, kHigh, kLow, kClose, kVolume, kOpenInterest, kColumnCount };
@@ -43,37 +45,6 @@ std::string trim(const std::string& s) {
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
   return s.substr(b, e - b);
-}
-
-// The fields of one line: separated by `sep`, trimmed, surrounding double quotes removed (a
-// quoted field may hold the separator; "" inside it is one quote).
-std::vector<std::string> split_fields(const std::string& line, char sep) {
-  std::vector<std::string> fields;
-  std::string field;
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"' && trim(field).empty()) {
-      field.clear();
-      quoted = true;
-    } else if (c == sep) {
-      fields.push_back(trim(field));
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  fields.push_back(trim(field));
-  return fields;
 }
 
 bool all_digits(const std::string& s, size_t from, size_t n) {
@@ -150,50 +121,29 @@ Value parse_value(const std::string& text, float* value) {
   return Value::kRead;
 }
 
-// A row with its place in the file, before the rows are put in date order.
-struct Row {
-  int line;
-  std::int32_t date, time;
-  float values[kColumnCount];
-};
-
-long long stamp(const Row& r) { return static_cast<long long>(r.date) * 1000000 + r.time; }
+long long stamp(std::int32_t date, std::int32_t time) {
+  return static_cast<long long>(date) * 1000000 + time;
+}
 
 }  // namespace
 
-bool parse_price_text(const std::string& text_in, const std::string& name, PriceSeries* out,
-                      std::string* error) {
-  auto fail = [&](int line, const std::string& what) {
+bool read_price_stream(std::istream& in, const std::string& name, PriceSeries* out,
+                       std::string* error) {
+  orva_tools::CsvReader reader(in);
+  auto fail = [&](long line, const std::string& what) {
     *error = name + ":" + std::to_string(line) + ": " + what;
     return false;
   };
-  std::string text = text_in;
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a byte-order mark
-
-  std::vector<std::string> lines;
-  {
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-    }
-  }
-  size_t header = 0;
-  while (header < lines.size() && trim(lines[header]).empty()) ++header;
-  if (header == lines.size())
+  std::vector<std::string> names;
+  if (!reader.read_header(&names)) {
+    if (!reader.error().empty()) return fail(reader.line(), reader.error());
     return fail(1,
                 "the file is empty; expected a header naming Date, Open, High, Low, Close and "
                 "Volume");
-
-  const std::string& head = lines[header];
-  const char sep = head.find(',') != std::string::npos   ? ','
-                   : head.find(';') != std::string::npos ? ';'
-                                                         : '\t';
-  const std::vector<std::string> names = split_fields(head, sep);
+  }
   int index_of[kColumnCount];
   std::fill(index_of, index_of + kColumnCount, -1);
-  const int header_line = static_cast<int>(header) + 1;
+  const long header_line = reader.line();
   for (size_t i = 0; i < names.size(); ++i) {
     const int column = column_of(names[i]);
     if (column < 0) continue;
@@ -210,58 +160,72 @@ bool parse_price_text(const std::string& text_in, const std::string& name, Price
   }
   const bool has_oi = index_of[kOpenInterest] >= 0;
 
-  std::vector<Row> rows;
-  for (size_t l = header + 1; l < lines.size(); ++l) {
-    const int line = static_cast<int>(l) + 1;
-    if (trim(lines[l]).empty()) continue;
-    const std::vector<std::string> fields = split_fields(lines[l], sep);
+  // The rows go straight into the series, checked as they come; the order of the first two
+  // rows sets the direction that all others must keep.
+  PriceSeries series;
+  series.has_open_interest = has_oi;
+  std::vector<float>* const column_values[kColumnCount] = {
+      nullptr,          &series.open,   &series.high,         &series.low,
+      &series.close,    &series.volume, &series.open_interest};
+  std::vector<std::string> fields;
+  while (reader.read_row(&fields)) {
+    const long line = reader.line();
     if (fields.size() != names.size())
       return fail(line, std::to_string(fields.size()) + " fields where the header has " +
                             std::to_string(names.size()));
-    Row row{};
-    row.line = line;
+    std::int32_t date = 0, time = 0;
     const std::string& date_text = fields[static_cast<size_t>(index_of[kDate])];
-    if (!parse_date_time(date_text, &row.date, &row.time))
-      return fail(line, "\"" + date_text +
-                            "\" in the Date column is not a date (YYYY-MM-DD, YYYY/MM/DD, "
+    if (!parse_date_time(date_text, &date, &time))
+      return fail(line, orva_tools::quoted(date_text) +
+                            " in the Date column is not a date (YYYY-MM-DD, YYYY/MM/DD, "
                             "YYYYMMDD or MM/DD/YYYY, optionally with a time)");
+    float values[kColumnCount] = {};
     for (int column = kOpen; column < kColumnCount; ++column) {
       if (index_of[column] < 0) continue;
       const std::string& field = fields[static_cast<size_t>(index_of[column])];
-      const Value read = parse_value(field, &row.values[column]);
+      const Value read = parse_value(field, &values[column]);
       if (read == Value::kNotANumber && field.empty())
         return fail(line, std::string("the ") + kColumnNames[column] + " column is empty");
       if (read == Value::kNotANumber)
-        return fail(line,
-                    "\"" + field + "\" in the " + kColumnNames[column] + " column is not a number");
+        return fail(line, orva_tools::quoted(field) + " in the " + kColumnNames[column] +
+                              " column is not a number");
       if (read == Value::kOutOfRange)
-        return fail(line, "\"" + field + "\" in the " + kColumnNames[column] +
+        return fail(line, orva_tools::quoted(field) + " in the " + kColumnNames[column] +
                               " column is beyond the range of a float");
     }
-    if (!rows.empty() && stamp(row) == stamp(rows.back()))
-      return fail(line, "\"" + date_text + "\" repeats the date of the row before");
-    if (rows.size() >= 2 && (stamp(row) > stamp(rows.back())) != (stamp(rows[1]) > stamp(rows[0])))
-      return fail(line, "\"" + date_text + "\" is out of order (the rows run " +
-                            (stamp(rows[1]) > stamp(rows[0]) ? "oldest" : "newest") + " first)");
-    rows.push_back(row);
+    const size_t n = series.size();
+    const long long now = stamp(date, time);
+    if (n > 0 && now == stamp(series.dates.back(), series.times.back()))
+      return fail(line, orva_tools::quoted(date_text) + " repeats the date of the row before");
+    if (n >= 2) {
+      const bool oldest_first = stamp(series.dates[1], series.times[1]) >
+                                stamp(series.dates[0], series.times[0]);
+      if ((now > stamp(series.dates.back(), series.times.back())) != oldest_first)
+        return fail(line, orva_tools::quoted(date_text) + " is out of order (the rows run " +
+                              (oldest_first ? "oldest" : "newest") + " first)");
+    }
+    series.dates.push_back(date);
+    series.times.push_back(time);
+    for (int column = kOpen; column < kColumnCount; ++column)
+      if (index_of[column] >= 0) column_values[column]->push_back(values[column]);
   }
-  if (rows.empty()) return fail(header_line + 1, "no price rows after the header");
-  if (rows.size() >= 2 && stamp(rows[1]) < stamp(rows[0])) std::reverse(rows.begin(), rows.end());
-
-  PriceSeries series;
-  series.has_open_interest = has_oi;
-  for (const Row& r : rows) {
-    series.dates.push_back(r.date);
-    series.times.push_back(r.time);
-    series.open.push_back(r.values[kOpen]);
-    series.high.push_back(r.values[kHigh]);
-    series.low.push_back(r.values[kLow]);
-    series.close.push_back(r.values[kClose]);
-    series.volume.push_back(r.values[kVolume]);
-    if (has_oi) series.open_interest.push_back(r.values[kOpenInterest]);
+  if (!reader.error().empty()) return fail(reader.line(), reader.error());
+  if (series.size() == 0) return fail(header_line + 1, "no price rows after the header");
+  if (series.size() >= 2 &&
+      stamp(series.dates[1], series.times[1]) < stamp(series.dates[0], series.times[0])) {
+    std::reverse(series.dates.begin(), series.dates.end());
+    std::reverse(series.times.begin(), series.times.end());
+    for (int column = kOpen; column < kColumnCount; ++column)
+      std::reverse(column_values[column]->begin(), column_values[column]->end());
   }
   *out = std::move(series);
   return true;
+}
+
+bool parse_price_text(const std::string& text, const std::string& name, PriceSeries* out,
+                      std::string* error) {
+  std::istringstream in(text);
+  return read_price_stream(in, name, out, error);
 }
 
 bool read_price_file(const std::string& path, PriceSeries* out, std::string* error) {
@@ -275,13 +239,7 @@ bool read_price_file(const std::string& path, PriceSeries* out, std::string* err
     *error = path + ": cannot be read (" + std::strerror(errno) + ")";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    *error = path + ": cannot be read";
-    return false;
-  }
-  return parse_price_text(text.str(), path, out, error);
+  return read_price_stream(in, path, out, error);
 }
 
-}  // namespace orva_chart
+}  // namespace chart_host

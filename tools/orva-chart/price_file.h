@@ -3,10 +3,11 @@
 #define ORVA_TOOLS_ORVA_CHART_PRICE_FILE_H
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
-namespace orva_chart {
+namespace chart_host {
 
 // One bar per row, oldest first.
 struct PriceSeries {
@@ -18,18 +19,23 @@ struct PriceSeries {
   std::size_t size() const { return dates.size(); }
 };
 
-// Reads `text` (the content of the file named `name`). The header names Date, Open, High, Low,
+// Reads a price file from `in` (the content of the file named `name`). The header names Date, Open, High, Low,
 // Close and Volume, and optionally open interest ("Open Interest", "OpenInt" or "OI"), in any
 // order and letter case; other columns are ignored. Fields are separated by commas (or, when the
 // header has none, semicolons or tabs) and may be quoted. Dates are YYYY-MM-DD, YYYY/MM/DD,
 // YYYYMMDD or MM/DD/YYYY, optionally followed by a time of day. Rows may run oldest or newest
-// first. False with "<name>:<line>: <what is wrong>" in *error for anything malformed.
+// first. The text is checked line by line as it is read, and the first malformed line ends the
+// reading: false with "<name>:<line>: <what is wrong>" in *error (a field it quotes is cut).
+bool read_price_stream(std::istream& in, const std::string& name, PriceSeries* out,
+                       std::string* error);
+
+// Reads `text` (the content of the file named `name`) as read_price_stream does.
 bool parse_price_text(const std::string& text, const std::string& name, PriceSeries* out,
                       std::string* error);
 
 // Reads the file at `path` as parse_price_text does.
 bool read_price_file(const std::string& path, PriceSeries* out, std::string* error);
 
-}  // namespace orva_chart
+}  // namespace chart_host
 
 #endif  // ORVA_TOOLS_ORVA_CHART_PRICE_FILE_H

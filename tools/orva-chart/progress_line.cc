@@ -1,10 +1,10 @@
-#include "progress_line.h"
+#include "tools/orva-chart/progress_line.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 
-namespace orva_chart {
+namespace chart_host {
 
 ProgressLine::ProgressLine(std::string what)
     : what_(std::move(what)), start_(std::chrono::steady_clock::now()) {
@@ -36,4 +36,4 @@ void ProgressLine::run() {
   }
 }
 
-}  // namespace orva_chart
+}  // namespace chart_host

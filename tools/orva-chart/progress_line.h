@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace orva_chart {
+namespace chart_host {
 
 class ProgressLine {
  public:
@@ -32,6 +32,6 @@ class ProgressLine {
   std::thread thread_;
 };
 
-}  // namespace orva_chart
+}  // namespace chart_host
 
 #endif  // ORVA_TOOLS_ORVA_CHART_PROGRESS_LINE_H

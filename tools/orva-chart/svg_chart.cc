@@ -1,10 +1,10 @@
-#include "svg_chart.h"
+#include "tools/orva-chart/svg_chart.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace orva_chart {
+namespace chart_host {
 namespace {
 
 constexpr double kWidth = 1000, kHeight = 520;
@@ -192,4 +192,4 @@ std::string svg_chart(const ForecastResult& r) {
   return svg;
 }
 
-}  // namespace orva_chart
+}  // namespace chart_host

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "forecast_result.h"
+#include "tools/orva-chart/forecast_result.h"
 
-namespace orva_chart {
+namespace chart_host {
 
 // A complete SVG document. Its parts carry the classes "close", "forecast" and "valid-range".
 std::string svg_chart(const ForecastResult& result);
 
-}  // namespace orva_chart
+}  // namespace chart_host
 
 #endif  // ORVA_TOOLS_ORVA_CHART_SVG_CHART_H

@@ -7,35 +7,10 @@
 #include <cstring>
 #include <fstream>
 
+#include "tools/common/csv_reader.h"
+
 namespace orvactl {
 namespace {
-
-std::string trimmed(const std::string& field) {
-  size_t start = 0, end = field.size();
-  while (start < end && std::isspace(static_cast<unsigned char>(field[start]))) ++start;
-  while (end > start && std::isspace(static_cast<unsigned char>(field[end - 1]))) --end;
-  std::string text = field.substr(start, end - start);
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-    text = text.substr(1, text.size() - 2);
-  return text;
-}
-
-std::vector<std::string> fields_of(const std::string& line) {
-  std::vector<std::string> fields;
-  std::string field;
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"') quoted = !quoted;
-    if (c == ',' && !quoted) {
-      fields.push_back(trimmed(field));
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  fields.push_back(trimmed(field));
-  return fields;
-}
 
 bool same_name(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -63,45 +38,41 @@ bool read_price_column(const std::string& path, const std::string& column,
     *error = path + ": cannot open the file: " + std::strerror(errno);
     return false;
   }
-  std::string line;
-  long line_number = 0;
-  long index = -1;
+  orva_tools::CsvReader reader(in);
   std::vector<std::string> header;
-  while (std::getline(in, line)) {
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line_number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    if (trimmed(line).empty()) continue;
-    const std::vector<std::string> fields = fields_of(line);
-    if (index < 0) {
-      header = fields;
-      for (size_t i = 0; i < fields.size(); ++i)
-        if (same_name(fields[i], column)) index = static_cast<long>(i);
-      if (index < 0) {
-        std::string names;
-        for (const std::string& f : fields) names += (names.empty() ? "" : ", ") + f;
-        *error = path + ": no column named '" + column + "' (the header has: " + names + ")";
-        return false;
-      }
-      continue;
-    }
+  if (!reader.read_header(&header)) {
+    if (!reader.error().empty())
+      *error = path + ":" + std::to_string(reader.line()) + ": " + reader.error();
+    else
+      *error = path + ": the file is empty (it needs a header row naming its columns)";
+    return false;
+  }
+  long index = -1;
+  for (size_t i = 0; i < header.size(); ++i)
+    if (same_name(header[i], column)) index = static_cast<long>(i);
+  if (index < 0) {
+    std::string names;
+    for (size_t i = 0; i < header.size() && i < 20; ++i)
+      names += (i ? ", " : "") + orva_tools::shown(header[i]);
+    if (header.size() > 20) names += ", ...";
+    *error = path + ": no column named " + orva_tools::quoted(column, '\'') +
+             " (the header has: " + names + ")";
+    return false;
+  }
+  const size_t at = static_cast<size_t>(index);
+  std::vector<std::string> fields;
+  while (reader.read_row(&fields)) {
     double value = 0;
-    if (static_cast<size_t>(index) >= fields.size() ||
-        !parse_number(fields[static_cast<size_t>(index)], &value)) {
-      const std::string cell =
-          static_cast<size_t>(index) < fields.size() ? fields[static_cast<size_t>(index)] : "";
-      *error = path + ":" + std::to_string(line_number) + ": the " + header[index] + " value '" +
-               cell + "' is not a number";
+    if (at >= fields.size() || !parse_number(fields[at], &value)) {
+      *error = path + ":" + std::to_string(reader.line()) + ": the " + orva_tools::shown(header[at]) + " value " +
+               orva_tools::quoted(at < fields.size() ? fields[at] : "", '\'') +
+               " is not a number";
       return false;
     }
     values->push_back(value);
   }
-  if (in.bad()) {
-    *error = path + ": cannot read the file";
-    return false;
-  }
-  if (index < 0) {
-    *error = path + ": the file is empty (it needs a header row naming its columns)";
+  if (!reader.error().empty()) {
+    *error = path + ":" + std::to_string(reader.line()) + ": " + reader.error();
     return false;
   }
   return true;
