@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "core/status.h"
+#include "solver/solver_kind.h"
 
 namespace orva {
-
-enum class SolverKind { kPredictor, kFilter, kTarget };
 
 // A numeric setting of a method. A setting that allows "auto" holds kAutoSetting for it.
 struct SettingDescription {

@@ -12,23 +12,11 @@ namespace {
 constexpr int kHeaderBytes = 2048;  // fixed lines of either text, the solver name included
 constexpr int kSettingLineBytes = 320;
 
-const char* kind_name(SolverKind kind) {
-  switch (kind) {
-    case SolverKind::kPredictor:
-      return "predictor";
-    case SolverKind::kFilter:
-      return "filter";
-    case SolverKind::kTarget:
-      return "target";
-  }
-  return "";
-}
-
 std::string header(const SolverDefinition& def) {
   const SolverLimits& l = def.limits;
   std::string s = "Solver: " + def.name + "\n";
   s += "Method: " + std::string(def.method->title) + " (" + def.method->id + ")\n";
-  s += "Kind: " + std::string(kind_name(def.method->kind)) + "\n";
+  s += "Kind: " + std::string(solver_kind_name(def.method->kind)) + "\n";
   s += "Input length: " + std::to_string(l.min_input_len) + " to " +
        std::to_string(l.max_input_len) + "\n";
   if (def.method->kind == SolverKind::kPredictor) {

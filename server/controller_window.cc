@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "solver/nx_solver.h"
+#include "solver/solver_kind.h"
 
 namespace orva {
 namespace {
@@ -108,8 +109,10 @@ void fill_solver_lists(Controller& c) {
   for (int i = 0; i < NXNumSolvers(); ++i) {
     if (NXGetSolverName(i, name.data(), size) != 1) continue;
     name[size - 1] = '\0';
-    const int longest = NXSolverMaxForecastLen(name.data());
-    Fl_Browser* list = longest > 0 ? c.predictors : longest == 0 ? c.filters : c.targets;
+    const SolverKind kind = solver_kind(NXSolverMaxForecastLen(name.data()));
+    Fl_Browser* list = kind == SolverKind::kPredictor ? c.predictors
+                       : kind == SolverKind::kFilter  ? c.filters
+                                                      : c.targets;
     list->add(name.data());
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "solver/nx_solver.h"
+#include "solver/solver_kind.h"
 
 // The solver library must be told where its solvers are; through OrvaLink that is the server's
 // business and the library has no such function. Weak references let one program serve both:
@@ -27,8 +28,7 @@ int main(int argc, char** argv) {
   std::vector<char> name(static_cast<size_t>(NXMaxSolverName()));
   for (int i = 0; i < count; ++i) {
     if (NXGetSolverName(i, name.data(), static_cast<int>(name.size())) != 1) continue;
-    const int longest = NXSolverMaxForecastLen(name.data());
-    const char* kind = longest > 0 ? "predictor" : longest == 0 ? "filter" : "target";
+    const char* kind = orva::solver_kind_name(NXSolverMaxForecastLen(name.data()));
     std::printf("  %-28s %-9s input length %d..%d\n", name.data(), kind,
                 NXSolverMinInputLen(name.data()), NXSolverMaxInputLen(name.data()));
   }

@@ -23,8 +23,4 @@ bool solver_names(const OrvaLink& link, std::vector<std::string>* names, std::st
   return true;
 }
 
-const char* solver_kind(int max_forecast_len) {
-  return max_forecast_len > 0 ? "predictor" : max_forecast_len == 0 ? "filter" : "target";
-}
-
 }  // namespace orvactl

@@ -13,9 +13,6 @@ namespace orvactl {
 // answers at OrvaLink's address.
 bool solver_names(const OrvaLink& link, std::vector<std::string>* names, std::string* error);
 
-// "predictor", "filter" or "target", by the maximum forecast length.
-const char* solver_kind(int max_forecast_len);
-
 }  // namespace orvactl
 
 #endif  // ORVA_TOOLS_ORVACTL_SOLVER_LIST_H

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/solver_kind.h"
 #include "tools/orvactl/command.h"
 #include "tools/orvactl/link_library.h"
 #include "tools/orvactl/solver_list.h"
@@ -32,7 +33,7 @@ int run_solvers(const Invocation& invocation) {
   for (const std::string& name : names) {
     const char* s = name.c_str();
     const int longest = link->max_forecast_len(s);
-    std::printf("%-*s  %-9s  %-16s  %-16s  %-8s  %s\n", w, s, solver_kind(longest),
+    std::printf("%-*s  %-9s  %-16s  %-16s  %-8s  %s\n", w, s, orva::solver_kind_name(longest),
                 range(link->min_input_len(s), link->max_input_len(s)).c_str(),
                 range(link->min_forecast_len(s), longest).c_str(),
                 range(link->min_num_inputs(s), link->max_num_inputs(s)).c_str(),
