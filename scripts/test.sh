@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Builds Orva and runs every test. Installs the Debian packages it needs when they are missing.
+# Builds Orva and runs every test: the suite of the default build, then the same suite under the
+# address and undefined-behaviour sanitizers (its own build folder, build-sanitize/). Installs the
+# Debian packages it needs when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
-ctest --preset default -j "$(( $(nproc) > 8 ? 8 : $(nproc) ))"
+# Tests at a time: up to 8, and at least 4 on small machines, because the longest cases spend
+# their time waiting (for a server's idle limit, an auto-start wait), not computing.
+jobs=$(( $(nproc) > 8 ? 8 : $(nproc) < 4 ? 4 : $(nproc) ))
+for preset in default sanitize; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$(nproc)"
+  ctest --preset "$preset" -j "$jobs"
+done
