@@ -23,4 +23,12 @@ bool get_param(const ParamMap& params, const std::string& key, double lo, double
   return true;
 }
 
+bool get_list(const ParamMap& params, const std::string& key, size_t size,
+              std::vector<double>* values) {
+  auto it = params.find(key);
+  if (it == params.end() || it->second.size() != size) return false;
+  *values = it->second;
+  return true;
+}
+
 }  // namespace orva

@@ -79,6 +79,10 @@ std::string output_key(int output, const char* name);
 // The one number stored under key, if there is exactly one and it lies in [lo, hi].
 bool get_param(const ParamMap& params, const std::string& key, double lo, double hi, double* value);
 
+// The list stored under key (copied into *values), if it holds exactly `size` numbers.
+bool get_list(const ParamMap& params, const std::string& key, size_t size,
+              std::vector<double>* values);
+
 }  // namespace orva
 
 #endif  // ORVA_CORE_METHOD_H

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
+  libeigen3-dev                 # the solver library's linear algebra (header-only)
   gsoap libgsoap-dev            # SOAP toolkit: soapcpp2 and its run time
   libfltk1.3-dev libx11-dev     # controller window and tray icon
   googletest libgtest-dev libgmock-dev

@@ -25,13 +25,6 @@ const SettingDescription kDifference = {"difference", 0, 1, kAutoSetting, true, 
 // clang-format on
 constexpr int kMinLength = 5;
 
-std::vector<double> transformed(const double* y, int n, int d) {
-  if (d == 0) return std::vector<double>(y, y + n);
-  std::vector<double> w(n - 1);
-  for (int t = 0; t + 1 < n; ++t) w[t] = y[t + 1] - y[t];
-  return w;
-}
-
 // Least squares of w_t on [1, w_(t-1) .. w_(t-p)] for t in [first, N).
 bool least_squares(const std::vector<double>& w, int p, int first, std::vector<double>* beta,
                    double* rss) {
@@ -84,7 +77,7 @@ Status fit(const MethodInput& in, ParamMap* params) {
     const double setting = in.setting("difference");
     const int d =
         setting == kAutoSetting ? (needs_difference(y, n) ? 1 : 0) : static_cast<int>(setting);
-    std::vector<double> w = transformed(y, n, d);
+    std::vector<double> w = differenced(y, n, d);
     const int N = static_cast<int>(w.size());
     const int p_max = std::max(0, std::min(static_cast<int>(in.setting("max_order")), (N - 3) / 2));
     int best_p = 0;
@@ -144,13 +137,9 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
     }
     model.d = static_cast<int>(d);
     const int p = static_cast<int>(order);
-    if (p > 0) {
-      auto it = params.find(output_key(o, "ar"));
-      if (it == params.end() || static_cast<int>(it->second.size()) != p) return kNoParameters;
-      model.phi = it->second;
-    }
+    if (p > 0 && !get_list(params, output_key(o, "ar"), p, &model.phi)) return kNoParameters;
     const double* y = in.series(o);
-    std::vector<double> w = transformed(y, n, model.d);
+    std::vector<double> w = differenced(y, n, model.d);
     const int N = static_cast<int>(w.size());
     if (N < 2) return kBadArgument;
     const double mu = model_mean(model, w);

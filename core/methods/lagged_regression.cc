@@ -13,7 +13,7 @@
 
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
-#include "core/numeric/linear_algebra.h"
+#include "core/numeric/ridge.h"
 #include "core/numeric/stationarity.h"
 
 namespace orva {
@@ -31,63 +31,96 @@ const SettingDescription kFitWindow = {"fit_window", 20, 10000000, 5000, true, f
 // clang-format on
 constexpr int kMinLength = 8;
 
-std::vector<std::vector<double>> transformed(const MethodInput& in, int d) {
-  std::vector<std::vector<double>> w(in.num_inputs);
-  for (int k = 0; k < in.num_inputs; ++k) {
-    const double* x = in.series(k);
-    if (d == 0) {
-      w[k].assign(x, x + in.length);
-    } else {
-      w[k].resize(in.length - 1);
-      for (int t = 0; t + 1 < in.length; ++t) w[k][t] = x[t + 1] - x[t];
-    }
-  }
+using Series = std::vector<std::vector<double>>;
+
+Series transformed(const MethodInput& in, int d) {
+  Series w(in.num_inputs);
+  for (int k = 0; k < in.num_inputs; ++k) w[k] = differenced(in.series(k), in.length, d);
   return w;
 }
 
-struct Candidate {
-  int p = 0;
-  double lambda = 0.0;
-  double gcv = HUGE_VAL;
-  double df = 1.0;
+// The fitted system in the standardised coordinates of all K inputs: what fit() writes into the
+// parameters and apply() reads back. Inputs that do not vary have scale 0 and no coefficients.
+struct LaggedModel {
+  int K = 0;
+  int p = 1;                                   // lags
+  int d = 0;                                   // differences
+  double lambda = 0.0;                         // penalty per fitted point
+  std::vector<double> mean, scale, intercept;  // per input
+  std::vector<double> coef;                    // K x p x K: equation k, lag l, regressor j
+  std::vector<double> noise_cov;               // K x K, of the standardised equations
+
+  double& coefficient(int k, int l, int j) {
+    return coef[(static_cast<size_t>(k) * p + (l - 1)) * K + j];
+  }
+  double coefficient(int k, int l, int j) const {
+    return coef[(static_cast<size_t>(k) * p + (l - 1)) * K + j];
+  }
 };
 
-Status fit(const MethodInput& in, ParamMap* params) {
-  const int K = in.num_inputs;
-  const double setting = in.setting("difference");
-  const int d = setting == kAutoSetting ? (needs_difference(in.series(0), in.length) ? 1 : 0)
-                                        : static_cast<int>(setting);
-  std::vector<std::vector<double>> w = transformed(in, d);
-  const int N = static_cast<int>(w[0].size());
-  const int p_max = std::max(1, std::min(static_cast<int>(in.setting("max_lags")), (N - 5) / 2));
-  const int window = static_cast<int>(in.setting("fit_window"));
-  const int t0 = std::max(p_max, N - window);
-  const int m = N - t0;
-  if (m < 3) return kBadArgument;
+// ---- Fitting ----
 
-  // Standardisation over the rows and their lags.
-  std::vector<double> mean(K, 0.0), scale(K, 0.0);
+int chosen_difference(const MethodInput& in) {
+  const double setting = in.setting("difference");
+  if (setting != kAutoSetting) return static_cast<int>(setting);
+  return needs_difference(in.series(0), in.length) ? 1 : 0;
+}
+
+// Mean and standard deviation of each input over positions [begin, N), and the inputs that vary.
+struct Standardisation {
+  std::vector<double> mean, scale;
   std::vector<int> active;
+
+  // Active input a at position t, standardised.
+  double value(const Series& w, int a, int t) const {
+    const int k = active[a];
+    return (w[k][t] - mean[k]) / scale[k];
+  }
+};
+
+Standardisation standardise(const Series& w, int begin) {
+  const int K = static_cast<int>(w.size());
+  const int N = static_cast<int>(w[0].size());
+  Standardisation s;
+  s.mean.assign(K, 0.0);
+  s.scale.assign(K, 0.0);
   for (int k = 0; k < K; ++k) {
-    const int begin = t0 - p_max;
-    double s = 0.0;
-    for (int t = begin; t < N; ++t) s += w[k][t];
-    mean[k] = s / (N - begin);
+    double sum = 0.0;
+    for (int t = begin; t < N; ++t) sum += w[k][t];
+    s.mean[k] = sum / (N - begin);
     double ss = 0.0;
-    for (int t = begin; t < N; ++t) ss += (w[k][t] - mean[k]) * (w[k][t] - mean[k]);
+    for (int t = begin; t < N; ++t) ss += (w[k][t] - s.mean[k]) * (w[k][t] - s.mean[k]);
     const double sd = std::sqrt(ss / (N - begin));
-    if (sd > 1e-12 * std::fabs(mean[k]) && sd > 0.0) {
-      scale[k] = sd;
-      active.push_back(k);
+    if (sd > 1e-12 * std::fabs(s.mean[k]) && sd > 0.0) {
+      s.scale[k] = sd;
+      s.active.push_back(k);
     }
   }
-  const int Ka = static_cast<int>(active.size());
-  auto u = [&](int a, int t) { return (w[active[a]][t] - mean[active[a]]) / scale[active[a]]; };
+  return s;
+}
 
-  // Sums over the rows: regressors x (lag-major), targets y (every active series).
+// Sums over the fitted rows t0..N-1 of the regressors x (p_max lags of every active input,
+// lag-major, so the first p Ka of them are the first p lags) and the targets y (every active
+// input), standardised.
+struct LagSums {
+  int rows = 0, regressors = 0, targets = 0;
+  std::vector<double> x, xx, y, xy, yy;  // xx lower triangle only
+};
+
+LagSums lag_sums(const Series& w, const Standardisation& s, int t0, int p_max) {
+  const int Ka = static_cast<int>(s.active.size());
   const int D = p_max * Ka;
-  std::vector<double> Sx(D, 0.0), Sxx(static_cast<size_t>(D) * D, 0.0);
-  std::vector<double> Sy(Ka, 0.0), Sxy(static_cast<size_t>(D) * Ka, 0.0), Syy(Ka, 0.0);
+  const int N = static_cast<int>(w[0].size());
+  LagSums sums;
+  sums.rows = N - t0;
+  sums.regressors = D;
+  sums.targets = Ka;
+  sums.x.assign(D, 0.0);
+  sums.xx.assign(static_cast<size_t>(D) * D, 0.0);
+  sums.y.assign(Ka, 0.0);
+  sums.xy.assign(static_cast<size_t>(D) * Ka, 0.0);
+  sums.yy.assign(Ka, 0.0);
+  auto u = [&](int a, int t) { return s.value(w, a, t); };
   std::vector<double> x(D), y(Ka);
   for (int t = t0; t < N; ++t) {
     for (int l = 1; l <= p_max; ++l) {
@@ -95,261 +128,314 @@ Status fit(const MethodInput& in, ParamMap* params) {
     }
     for (int a = 0; a < Ka; ++a) y[a] = u(a, t);
     for (int i = 0; i < D; ++i) {
-      Sx[i] += x[i];
-      for (int j = 0; j <= i; ++j) Sxx[i * D + j] += x[i] * x[j];
-      for (int a = 0; a < Ka; ++a) Sxy[i * Ka + a] += x[i] * y[a];
+      sums.x[i] += x[i];
+      for (int j = 0; j <= i; ++j) sums.xx[i * D + j] += x[i] * x[j];
+      for (int a = 0; a < Ka; ++a) sums.xy[i * Ka + a] += x[i] * y[a];
     }
     for (int a = 0; a < Ka; ++a) {
-      Sy[a] += y[a];
-      Syy[a] += y[a] * y[a];
+      sums.y[a] += y[a];
+      sums.yy[a] += y[a] * y[a];
     }
   }
-  // Equations that decide p and lambda: the outputs' (all, when no output varies).
+  return sums;
+}
+
+// The centred ridge system of the first p lags.
+bool lag_system(const LagSums& sums, int p, RidgeSystem* system) {
+  const int D = sums.regressors, Ka = sums.targets, Dp = p * Ka;
+  const double m = sums.rows;
+  std::vector<double> G(static_cast<size_t>(Dp) * Dp), C(static_cast<size_t>(Dp) * Ka), yy(Ka);
+  for (int i = 0; i < Dp; ++i) {
+    for (int j = 0; j <= i; ++j) {
+      const double v = sums.xx[i * D + j] - sums.x[i] * sums.x[j] / m;
+      G[i * Dp + j] = v;
+      G[j * Dp + i] = v;
+    }
+    for (int a = 0; a < Ka; ++a) C[i * Ka + a] = sums.xy[i * Ka + a] - sums.x[i] * sums.y[a] / m;
+  }
+  for (int a = 0; a < Ka; ++a) yy[a] = sums.yy[a] - sums.y[a] * sums.y[a] / m;
+  return system->factor(G, Dp, C, Ka, yy, sums.rows);
+}
+
+// The equations that decide p and lambda: the outputs' (all, when no output varies).
+std::vector<int> judged_equations(const std::vector<int>& active, int num_outputs) {
   std::vector<int> judged;
-  for (int a = 0; a < Ka; ++a) {
-    if (active[a] < in.num_outputs) judged.push_back(a);
+  for (int a = 0; a < static_cast<int>(active.size()); ++a) {
+    if (active[a] < num_outputs) judged.push_back(a);
   }
   if (judged.empty()) {
-    for (int a = 0; a < Ka; ++a) judged.push_back(a);
+    for (int a = 0; a < static_cast<int>(active.size()); ++a) judged.push_back(a);
   }
+  return judged;
+}
 
-  auto centred = [&](int Dp, std::vector<double>* G, std::vector<double>* C) {
-    G->assign(static_cast<size_t>(Dp) * Dp, 0.0);
-    C->assign(static_cast<size_t>(Dp) * Ka, 0.0);
-    for (int i = 0; i < Dp; ++i) {
-      for (int j = 0; j <= i; ++j) {
-        double v = Sxx[i * D + j] - Sx[i] * Sx[j] / m;
-        (*G)[i * Dp + j] = v;
-        (*G)[j * Dp + i] = v;
-      }
-      for (int a = 0; a < Ka; ++a) (*C)[i * Ka + a] = Sxy[i * Ka + a] - Sx[i] * Sy[a] / m;
-    }
-  };
-  auto solve = [&](int Dp, const std::vector<double>& G, const std::vector<double>& C,
-                   double lambda, std::vector<double>* B, double* df) {
-    std::vector<double> A = G, inv;
-    for (int i = 0; i < Dp; ++i) A[i * Dp + i] += lambda;
-    if (!invert_spd(A, Dp, &inv)) return false;
-    B->assign(static_cast<size_t>(Dp) * Ka, 0.0);
-    for (int i = 0; i < Dp; ++i) {
-      for (int j = 0; j < Dp; ++j) {
-        for (int a = 0; a < Ka; ++a) (*B)[i * Ka + a] += inv[i * Dp + j] * C[j * Ka + a];
-      }
-    }
-    double trace = 0.0;
-    for (int i = 0; i < Dp; ++i) {
-      for (int j = 0; j < Dp; ++j) trace += G[i * Dp + j] * inv[j * Dp + i];
-    }
-    *df = 1.0 + trace;
-    return true;
-  };
+struct LagChoice {
+  int p = 0;
+  double lambda = 0.0;
+  double gcv = HUGE_VAL;
+  double df = 1.0;
+  std::vector<double> B;  // p Ka x Ka, standardised and centred
+};
 
-  const double lambda_setting = in.setting("lambda");
-  Candidate best;
-  std::vector<double> G, C, B;
-  if (Ka > 0) {
-    for (int p = 1; p <= p_max; ++p) {
-      const int Dp = p * Ka;
-      centred(Dp, &G, &C);
-      std::vector<double> lambdas;
-      if (lambda_setting == kAutoSetting) {
-        for (int e = 0; e <= 48; ++e) lambdas.push_back(m * std::pow(10.0, -6.0 + 0.25 * e));
-      } else {
-        lambdas.push_back(std::fmax(lambda_setting * m, 1e-10 * m));
-      }
-      for (double lambda : lambdas) {
-        double df = 0.0;
-        if (!solve(Dp, G, C, lambda, &B, &df) || m - df < 1.0) continue;
-        double gcv = 0.0;
-        for (int a : judged) {
-          double yy = Syy[a] - Sy[a] * Sy[a] / m;
-          double bc = 0.0, bgb = 0.0;
-          for (int i = 0; i < Dp; ++i) {
-            bc += B[i * Ka + a] * C[i * Ka + a];
-            for (int j = 0; j < Dp; ++j) bgb += B[i * Ka + a] * G[i * Dp + j] * B[j * Ka + a];
-          }
-          double rss = std::fmax(yy - 2.0 * bc + bgb, 0.0);
-          gcv += m * rss / ((m - df) * (m - df));
-        }
-        if (gcv < best.gcv) best = {p, lambda, gcv, df};
-      }
+// The lag count and penalty with the lowest GCV (lambda fixed unless the setting is auto).
+bool choose_lags(const LagSums& sums, int p_max, const std::vector<int>& judged,
+                 double lambda_setting, LagChoice* best) {
+  for (int p = 1; p <= p_max; ++p) {
+    RidgeSystem system;
+    if (!lag_system(sums, p, &system)) continue;
+    RidgePenalty penalty;
+    if (lambda_setting == kAutoSetting) {
+      if (!choose_penalty_gcv(system, judged, &penalty)) continue;
+    } else {
+      penalty.lambda = fixed_penalty(lambda_setting, sums.rows);
+      penalty.gcv = system.gcv(penalty.lambda, judged);
     }
-    if (best.p == 0) return kNumericalFailure;
-  } else {
-    best.p = 1;
-  }
-
-  // Coefficients of the chosen model, in the coordinates of all K inputs.
-  const int p = best.p;
-  std::vector<double> coef(static_cast<size_t>(K) * p * K, 0.0), intercept(K, 0.0);
-  if (Ka > 0) {
-    const int Dp = p * Ka;
-    centred(Dp, &G, &C);
-    double df = 0.0;
-    if (!solve(Dp, G, C, best.lambda, &B, &df)) return kNumericalFailure;
-    for (int a = 0; a < Ka; ++a) {
-      const int k = active[a];
-      double c = Sy[a] / m;
-      for (int l = 1; l <= p; ++l) {
-        for (int b = 0; b < Ka; ++b) {
-          const double v = B[((l - 1) * Ka + b) * Ka + a];
-          coef[static_cast<size_t>(k) * p * K + (l - 1) * K + active[b]] = v;
-          c -= v * Sx[(l - 1) * Ka + b] / m;
-        }
-      }
-      intercept[k] = c;
+    if (penalty.gcv < best->gcv) {
+      best->p = p;
+      best->lambda = penalty.lambda;
+      best->gcv = penalty.gcv;
+      best->df = system.df(penalty.lambda);
+      best->B = system.coefficients(penalty.lambda);
     }
   }
-  // Residual covariance of the standardised equations.
-  std::vector<double> cov(static_cast<size_t>(K) * K, 0.0), e(K);
+  return best->p > 0;
+}
+
+// The chosen coefficients and intercepts in the coordinates of all K inputs.
+void set_coefficients(const LagSums& sums, const Standardisation& s, const LagChoice& choice,
+                      LaggedModel* model) {
+  const int Ka = sums.targets, m = sums.rows;
+  for (int a = 0; a < Ka; ++a) {
+    const int k = s.active[a];
+    double c = sums.y[a] / m;
+    for (int l = 1; l <= model->p; ++l) {
+      for (int b = 0; b < Ka; ++b) {
+        const double v = choice.B[((l - 1) * Ka + b) * Ka + a];
+        model->coefficient(k, l, s.active[b]) = v;
+        c -= v * sums.x[(l - 1) * Ka + b] / m;
+      }
+    }
+    model->intercept[k] = c;
+  }
+}
+
+// Residual covariance of the standardised equations over rows t0..N-1, with dof degrees of
+// freedom.
+void set_noise_covariance(const Series& w, const Standardisation& s, int t0, double dof,
+                          LaggedModel* model) {
+  const int K = model->K, Ka = static_cast<int>(s.active.size());
+  const int N = static_cast<int>(w[0].size());
+  auto u = [&](int a, int t) { return s.value(w, a, t); };
+  model->noise_cov.assign(static_cast<size_t>(K) * K, 0.0);
+  std::vector<double> e(Ka);
   for (int t = t0; t < N; ++t) {
     for (int a = 0; a < Ka; ++a) {
-      const int k = active[a];
-      double v = u(a, t) - intercept[k];
-      for (int l = 1; l <= p; ++l) {
-        for (int b = 0; b < Ka; ++b) {
-          v -= coef[static_cast<size_t>(k) * p * K + (l - 1) * K + active[b]] * u(b, t - l);
-        }
+      const int k = s.active[a];
+      double v = u(a, t) - model->intercept[k];
+      for (int l = 1; l <= model->p; ++l) {
+        for (int b = 0; b < Ka; ++b) v -= model->coefficient(k, l, s.active[b]) * u(b, t - l);
       }
       e[a] = v;
     }
     for (int a = 0; a < Ka; ++a) {
-      for (int b = 0; b < Ka; ++b) cov[active[a] * K + active[b]] += e[a] * e[b];
+      for (int b = 0; b < Ka; ++b) model->noise_cov[s.active[a] * K + s.active[b]] += e[a] * e[b];
     }
   }
-  const double dof = std::fmax(m - best.df, 1.0);
-  for (double& v : cov) v /= dof;
+  for (double& v : model->noise_cov) v /= dof;
+}
 
-  (*params)["model.lags"] = {static_cast<double>(p)};
-  (*params)["model.difference"] = {static_cast<double>(d)};
-  (*params)["model.lambda"] = {best.lambda / m};
-  (*params)["model.mean"] = mean;
-  (*params)["model.scale"] = scale;
-  (*params)["model.intercept"] = intercept;
-  (*params)["model.coef"] = coef;
-  (*params)["model.noise_cov"] = cov;
+void write_model(const LaggedModel& model, ParamMap* params) {
+  (*params)["model.lags"] = {static_cast<double>(model.p)};
+  (*params)["model.difference"] = {static_cast<double>(model.d)};
+  (*params)["model.lambda"] = {model.lambda};
+  (*params)["model.mean"] = model.mean;
+  (*params)["model.scale"] = model.scale;
+  (*params)["model.intercept"] = model.intercept;
+  (*params)["model.coef"] = model.coef;
+  (*params)["model.noise_cov"] = model.noise_cov;
+}
+
+Status fit(const MethodInput& in, ParamMap* params) {
+  LaggedModel model;
+  model.K = in.num_inputs;
+  model.d = chosen_difference(in);
+  const Series w = transformed(in, model.d);
+  const int N = static_cast<int>(w[0].size());
+  const int p_max = std::max(1, std::min(static_cast<int>(in.setting("max_lags")), (N - 5) / 2));
+  const int window = static_cast<int>(in.setting("fit_window"));
+  const int t0 = std::max(p_max, N - window);
+  const int m = N - t0;
+  if (m < 3) return kBadArgument;
+
+  const Standardisation s = standardise(w, t0 - p_max);
+  model.mean = s.mean;
+  model.scale = s.scale;
+  LagChoice choice;
+  if (!s.active.empty()) {
+    const LagSums sums = lag_sums(w, s, t0, p_max);
+    const std::vector<int> judged = judged_equations(s.active, in.num_outputs);
+    if (!choose_lags(sums, p_max, judged, in.setting("lambda"), &choice)) {
+      return kNumericalFailure;
+    }
+    model.p = choice.p;
+    model.lambda = choice.lambda / m;
+    model.coef.assign(static_cast<size_t>(model.K) * model.p * model.K, 0.0);
+    model.intercept.assign(model.K, 0.0);
+    set_coefficients(sums, s, choice, &model);
+  } else {
+    model.coef.assign(static_cast<size_t>(model.K) * model.K, 0.0);
+    model.intercept.assign(model.K, 0.0);
+  }
+  set_noise_covariance(w, s, t0, std::fmax(m - choice.df, 1.0), &model);
+  write_model(model, params);
   return kOk;
 }
 
-bool get_list(const ParamMap& params, const char* key, size_t size, std::vector<double>* out) {
-  auto it = params.find(key);
-  if (it == params.end() || it->second.size() != size) return false;
-  *out = it->second;
-  return true;
-}
+// ---- Forecasting ----
 
-Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
-  const int K = in.num_inputs;
-  const int n = in.length;
+bool read_model(const ParamMap& params, int K, LaggedModel* model) {
   double lags = 0.0, diff = 0.0;
   if (!get_param(params, "model.lags", 1, kMaxLags.max_value, &lags) || lags != std::floor(lags) ||
       !get_param(params, "model.difference", 0, 1, &diff) || diff != std::floor(diff)) {
-    return kNoParameters;
+    return false;
   }
-  const int p = static_cast<int>(lags);
-  const int d = static_cast<int>(diff);
-  std::vector<double> mean, scale, intercept, coef, cov;
-  if (!get_list(params, "model.mean", K, &mean) || !get_list(params, "model.scale", K, &scale) ||
-      !get_list(params, "model.intercept", K, &intercept) ||
-      !get_list(params, "model.coef", static_cast<size_t>(K) * p * K, &coef) ||
-      !get_list(params, "model.noise_cov", static_cast<size_t>(K) * K, &cov)) {
-    return kNoParameters;
+  model->K = K;
+  model->p = static_cast<int>(lags);
+  model->d = static_cast<int>(diff);
+  const size_t KK = static_cast<size_t>(K) * K;
+  if (!get_list(params, "model.mean", K, &model->mean) ||
+      !get_list(params, "model.scale", K, &model->scale) ||
+      !get_list(params, "model.intercept", K, &model->intercept) ||
+      !get_list(params, "model.coef", KK * model->p, &model->coef) ||
+      !get_list(params, "model.noise_cov", KK, &model->noise_cov)) {
+    return false;
   }
-  for (double s : scale) {
-    if (s < 0.0) return kNoParameters;
+  for (double s : model->scale) {
+    if (s < 0.0) return false;
   }
-  std::vector<std::vector<double>> w = transformed(in, d);
+  return true;
+}
+
+// The standardised series (0 for inputs that do not vary), with room for F forecast steps.
+Series standardised(const Series& w, const LaggedModel& model, int F) {
   const int N = static_cast<int>(w[0].size());
-  const int F = in.forecast_len;
-  // Standardised series, extended by the forecasts.
-  std::vector<std::vector<double>> u(K, std::vector<double>(N + F, 0.0));
-  for (int k = 0; k < K; ++k) {
-    if (scale[k] == 0.0) continue;
-    for (int t = 0; t < N; ++t) u[k][t] = (w[k][t] - mean[k]) / scale[k];
+  Series u(model.K, std::vector<double>(N + F, 0.0));
+  for (int k = 0; k < model.K; ++k) {
+    if (model.scale[k] == 0.0) continue;
+    for (int t = 0; t < N; ++t) u[k][t] = (w[k][t] - model.mean[k]) / model.scale[k];
   }
-  auto predict = [&](int k, int t) {
-    double v = intercept[k];
-    const double* row = coef.data() + static_cast<size_t>(k) * p * K;
-    for (int l = 1; l <= p && t - l >= 0; ++l) {
-      for (int j = 0; j < K; ++j) v += row[(l - 1) * K + j] * u[j][t - l];
-    }
-    return v;
-  };
-  size_output(in, out);
-  // In-sample one-step predictions of the outputs.
+  return u;
+}
+
+// Equation k's prediction of u[k][t] from the lags before t (those before the start count as
+// the mean, 0 here).
+double predict(const LaggedModel& model, const Series& u, int k, int t) {
+  double v = model.intercept[k];
+  for (int l = 1; l <= model.p && t - l >= 0; ++l) {
+    for (int j = 0; j < model.K; ++j) v += model.coefficient(k, l, j) * u[j][t - l];
+  }
+  return v;
+}
+
+// In-sample one-step predictions of the outputs, their variance and fit statistics.
+void write_in_sample(const MethodInput& in, const LaggedModel& model, const Series& w,
+                     const Series& u, MethodOutput* out) {
+  const int N = static_cast<int>(w[0].size());
   for (int o = 0; o < in.num_outputs; ++o) {
     const double* y = in.series(o);
     double* values = output_values(in, out, o);
+    double* variances = output_variances(in, out, o);
     double sse = 0.0;
     for (int t = 0; t < N; ++t) {
-      const double what = mean[o] + scale[o] * predict(o, t);
+      const double what = model.mean[o] + model.scale[o] * predict(model, u, o, t);
       sse += (w[o][t] - what) * (w[o][t] - what);
-      if (d == 0)
+      if (model.d == 0)
         values[t] = what;
       else
         values[t + 1] = y[t] + what;
     }
-    if (d == 1) values[0] = y[0];
+    if (model.d == 1) values[0] = y[0];
+    const double sigma2 = model.scale[o] * model.scale[o] * model.noise_cov[o * model.K + o];
+    for (int t = 0; t < in.length; ++t) variances[t] = sigma2;
     put_stat(out, o, "n", N);
     put_stat(out, o, "sse", sse);
-    put_stat(out, o, "sigma2", scale[o] * scale[o] * cov[o * K + o]);
+    put_stat(out, o, "sigma2", sigma2);
   }
-  // Forecasts: iterate the whole system.
+}
+
+// Iterates the whole system over the F steps after position N, then writes the outputs'
+// forecasts (summed up from the last value when differenced).
+void write_forecasts(const MethodInput& in, const LaggedModel& model, int N, Series* u,
+                     MethodOutput* out) {
+  const int F = in.forecast_len, n = in.length;
+  std::vector<double> next(model.K);
   for (int t = N; t < N + F; ++t) {
-    std::vector<double> next(K, 0.0);
-    for (int k = 0; k < K; ++k) next[k] = scale[k] == 0.0 ? 0.0 : predict(k, t);
-    for (int k = 0; k < K; ++k) u[k][t] = next[k];
+    for (int k = 0; k < model.K; ++k) {
+      next[k] = model.scale[k] == 0.0 ? 0.0 : predict(model, *u, k, t);
+    }
+    for (int k = 0; k < model.K; ++k) (*u)[k][t] = next[k];
   }
-  // psi matrices and their running sums.
+  for (int o = 0; o < in.num_outputs; ++o) {
+    double* values = output_values(in, out, o);
+    double level = in.series(o)[n - 1];
+    for (int h = 1; h <= F; ++h) {
+      const double what = model.mean[o] + model.scale[o] * (*u)[o][N + h - 1];
+      values[n + h - 1] = model.d == 0 ? what : (level += what);
+    }
+  }
+}
+
+// Variance of step h: sum_(j<h) (M_j S M_j')_oo with the psi matrices M_j of the system's
+// moving-average form (their running sums when differenced).
+void write_forecast_variances(const MethodInput& in, const LaggedModel& model, MethodOutput* out) {
+  const int K = model.K, F = in.forecast_len, n = in.length;
   std::vector<std::vector<double>> psi;
   psi.push_back(std::vector<double>(static_cast<size_t>(K) * K, 0.0));
   for (int k = 0; k < K; ++k) psi[0][k * K + k] = 1.0;
   std::vector<double> M = psi[0];
   std::vector<double> acc(in.num_outputs, 0.0);
-  for (int o = 0; o < in.num_outputs; ++o) {
-    const double* y = in.series(o);
-    double* values = output_values(in, out, o);
-    double* variances = output_variances(in, out, o);
-    for (int t = 0; t < n; ++t) variances[t] = scale[o] * scale[o] * cov[o * K + o];
-    double level = y[n - 1];
-    for (int h = 1; h <= F; ++h) {
-      const double what = mean[o] + scale[o] * u[o][N + h - 1];
-      if (d == 0)
-        values[n + h - 1] = what;
-      else
-        values[n + h - 1] = (level += what);
-    }
-  }
   for (int h = 1; h <= F; ++h) {
     if (h >= 2) {
       const int j = h - 1;
       std::vector<double> next(static_cast<size_t>(K) * K, 0.0);
-      for (int l = 1; l <= p && l <= j; ++l) {
+      for (int l = 1; l <= model.p && l <= j; ++l) {
         const std::vector<double>& prev = psi[j - l];
         for (int a = 0; a < K; ++a) {
           for (int b = 0; b < K; ++b) {
-            const double A = coef[static_cast<size_t>(a) * p * K + (l - 1) * K + b];
+            const double A = model.coefficient(a, l, b);
             if (A == 0.0) continue;
             for (int c = 0; c < K; ++c) next[a * K + c] += A * prev[b * K + c];
           }
         }
       }
-      psi.push_back(next);
-      if (d == 1) {
+      if (model.d == 1) {
         for (size_t i = 0; i < M.size(); ++i) M[i] += next[i];
       } else {
         M = next;
       }
+      psi.push_back(std::move(next));
     }
     for (int o = 0; o < in.num_outputs; ++o) {
       double v = 0.0;
       for (int a = 0; a < K; ++a) {
-        for (int b = 0; b < K; ++b) v += M[o * K + a] * cov[a * K + b] * M[o * K + b];
+        for (int b = 0; b < K; ++b) v += M[o * K + a] * model.noise_cov[a * K + b] * M[o * K + b];
       }
       acc[o] += v;
-      output_variances(in, out, o)[n + h - 1] = scale[o] * scale[o] * acc[o];
+      output_variances(in, out, o)[n + h - 1] = model.scale[o] * model.scale[o] * acc[o];
     }
   }
+}
+
+Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
+  LaggedModel model;
+  if (!read_model(params, in.num_inputs, &model)) return kNoParameters;
+  const Series w = transformed(in, model.d);
+  const int N = static_cast<int>(w[0].size());
+  Series u = standardised(w, model, in.forecast_len);
+  size_output(in, out);
+  write_in_sample(in, model, w, u, out);
+  write_forecasts(in, model, N, &u, out);
+  write_forecast_variances(in, model, out);
   return kOk;
 }
 
@@ -364,13 +450,13 @@ int max_values(const Settings&, int num_inputs, int num_outputs) {
 
 const MethodDescription& lagged_regression_method() {
   static const MethodDescription info = {"lagged_regression",
-                                  "Lagged regression on all inputs",
-                                  SolverKind::kPredictor,
-                                  {kMaxLags, kDifference, kLambda, kFitWindow},
-                                  min_len,
-                                  max_values,
-                                  fit,
-                                  apply};
+                                         "Lagged regression on all inputs",
+                                         SolverKind::kPredictor,
+                                         {kMaxLags, kDifference, kLambda, kFitWindow},
+                                         min_len,
+                                         max_values,
+                                         fit,
+                                         apply};
   return info;
 }
 

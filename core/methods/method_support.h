@@ -42,6 +42,14 @@ inline void put_information_criteria(MethodOutput* out, int o, int n, double sse
 // Residual variance with the degrees of freedom left after k estimated quantities (at least one).
 inline double residual_variance(double sse, int n, int k) { return sse / std::max(1, n - k); }
 
+// The series y[0..n) itself (d = 0) or its n - 1 steps y[t+1] - y[t] (d = 1).
+inline std::vector<double> differenced(const double* y, int n, int d) {
+  if (d == 0) return std::vector<double>(y, y + n);
+  std::vector<double> w(n - 1);
+  for (int t = 0; t + 1 < n; ++t) w[t] = y[t + 1] - y[t];
+  return w;
+}
+
 // The most recent `window` points of a series of n (all of it when shorter).
 inline int window_start(int n, int window) { return window > 0 && window < n ? n - window : 0; }
 

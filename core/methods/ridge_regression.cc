@@ -3,8 +3,9 @@
 //
 // On the positions where the output is known (finite), the inputs are standardised and the
 // coefficients minimise sum (y - b0 - z'b)^2 + lambda |b|^2, the intercept unpenalised. lambda is
-// the setting times the number of known values, or, with "auto", the value of a grid that
-// minimises generalised cross-validation m RSS / (m - df)^2, df = 1 + tr(G (G + lambda)^-1).
+// the setting times the number of known values, or, with "auto", the one that minimises
+// generalised cross-validation m RSS / (m - df)^2, df = 1 + tr(G (G + lambda)^-1) (the search of
+// core/numeric/ridge.h).
 // Each position gets the value b0 + x'b and the prediction variance
 // sigma2 (1 + 1/m) + z' C z, with sigma2 = RSS / (m - df) and C = sigma2 A^-1 G A^-1,
 // A = G + lambda I, G = Z'Z: the variance of a new observation at those inputs.
@@ -12,7 +13,7 @@
 
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
-#include "core/numeric/linear_algebra.h"
+#include "core/numeric/ridge.h"
 
 namespace orva {
 namespace {
@@ -55,34 +56,38 @@ Standardised standardise(const MethodInput& in, const double* known) {
   return s;
 }
 
-struct RidgeSolution {
-  std::vector<double> beta;  // standardised, per active input
-  std::vector<double> ainv;  // A^-1
-  double df = 1.0;
-  double rss = 0.0;
+// Cross-products of the standardised active inputs and the centred target over the known rows.
+struct CrossProducts {
+  std::vector<double> gram;   // Z'Z, p x p
+  std::vector<double> cross;  // Z'y
+  double target_ss = 0.0;     // y'y
+  double target_mean = 0.0;
 };
 
-bool solve_ridge(const std::vector<double>& G, const std::vector<double>& c, double ycc, int p,
-                 double lambda, RidgeSolution* r) {
-  std::vector<double> A = G;
-  for (int i = 0; i < p; ++i) A[i * p + i] += lambda;
-  if (p > 0 && !invert_spd(A, p, &r->ainv)) return false;
-  r->beta.assign(p, 0.0);
-  for (int i = 0; i < p; ++i) {
-    for (int j = 0; j < p; ++j) r->beta[i] += r->ainv[i * p + j] * c[j];
+CrossProducts cross_products(const MethodInput& in, const Standardised& s, const double* known) {
+  const int p = static_cast<int>(s.active.size());
+  CrossProducts x;
+  for (int t : s.rows) x.target_mean += known[t];
+  x.target_mean /= static_cast<double>(s.rows.size());
+  x.gram.assign(static_cast<size_t>(p) * p, 0.0);
+  x.cross.assign(p, 0.0);
+  std::vector<double> z(p);
+  for (int t : s.rows) {
+    for (int i = 0; i < p; ++i) {
+      const int j = s.active[i];
+      z[i] = (in.series(j)[t] - s.center[j]) / s.scale[j];
+    }
+    const double yc = known[t] - x.target_mean;
+    x.target_ss += yc * yc;
+    for (int i = 0; i < p; ++i) {
+      x.cross[i] += z[i] * yc;
+      for (int k = 0; k <= i; ++k) x.gram[i * p + k] += z[i] * z[k];
+    }
   }
-  double trace = 0.0;
   for (int i = 0; i < p; ++i) {
-    for (int j = 0; j < p; ++j) trace += G[i * p + j] * r->ainv[j * p + i];
+    for (int k = 0; k < i; ++k) x.gram[k * p + i] = x.gram[i * p + k];
   }
-  r->df = 1.0 + trace;
-  double bc = 0.0, bgb = 0.0;
-  for (int i = 0; i < p; ++i) {
-    bc += r->beta[i] * c[i];
-    for (int j = 0; j < p; ++j) bgb += r->beta[i] * G[i * p + j] * r->beta[j];
-  }
-  r->rss = std::fmax(ycc - 2.0 * bc + bgb, 0.0);
-  return true;
+  return x;
 }
 
 Status fit(const MethodInput& in, ParamMap* params) {
@@ -94,56 +99,26 @@ Status fit(const MethodInput& in, ParamMap* params) {
     const int m = static_cast<int>(s.rows.size());
     if (m < kMinKnown) return kBadInput;
     const int p = static_cast<int>(s.active.size());
-    double ybar = 0.0;
-    for (int t : s.rows) ybar += known[t];
-    ybar /= m;
-    std::vector<double> G(static_cast<size_t>(p) * p, 0.0), c(p, 0.0), z(p);
-    double ycc = 0.0;
-    for (int t : s.rows) {
-      for (int i = 0; i < p; ++i) {
-        int j = s.active[i];
-        z[i] = (in.series(j)[t] - s.center[j]) / s.scale[j];
-      }
-      const double yc = known[t] - ybar;
-      ycc += yc * yc;
-      for (int i = 0; i < p; ++i) {
-        c[i] += z[i] * yc;
-        for (int k = 0; k <= i; ++k) G[i * p + k] += z[i] * z[k];
-      }
-    }
-    for (int i = 0; i < p; ++i) {
-      for (int k = 0; k < i; ++k) G[k * p + i] = G[i * p + k];
-    }
-    RidgeSolution best;
-    double best_lambda = 0.0;
-    bool found = false;
+    const CrossProducts x = cross_products(in, s, known);
+    RidgeSystem system;
+    if (!system.factor(x.gram, p, x.cross, 1, {x.target_ss}, m)) return kNumericalFailure;
+    RidgePenalty penalty;
     if (lambda_setting == kAutoSetting) {
-      double best_gcv = HUGE_VAL;
-      for (int e = 0; e <= 44; ++e) {
-        const double lambda = m * std::pow(10.0, -7.0 + 0.25 * e);
-        RidgeSolution r;
-        if (!solve_ridge(G, c, ycc, p, lambda, &r) || m - r.df < 1.0) continue;
-        const double gcv = m * r.rss / ((m - r.df) * (m - r.df));
-        if (gcv < best_gcv) {
-          best_gcv = gcv;
-          best = r;
-          best_lambda = lambda;
-          found = true;
-        }
-      }
+      if (!choose_penalty_gcv(system, {0}, &penalty)) return kNumericalFailure;
     } else {
-      // A penalty of 0 still gets a trace of ridge so that collinear inputs stay solvable.
-      best_lambda = std::fmax(lambda_setting * m, 1e-10 * m);
-      found = solve_ridge(G, c, ycc, p, best_lambda, &best) && m - best.df >= 1.0;
+      penalty.lambda = fixed_penalty(lambda_setting, m);
+      if (m - system.df(penalty.lambda) < 1.0) return kNumericalFailure;
     }
-    if (!found) return kNumericalFailure;
+    const std::vector<double> beta = system.coefficients(penalty.lambda);
+    const std::vector<double> shrunk = system.coefficient_covariance(penalty.lambda);
+    const double df = system.df(penalty.lambda);
 
     // Exact residual sum of squares, then the parameters in the inputs' own units.
     std::vector<double> coef(ni, 0.0);
-    double intercept = ybar;
+    double intercept = x.target_mean;
     for (int i = 0; i < p; ++i) {
       int j = s.active[i];
-      coef[j] = best.beta[i] / s.scale[j];
+      coef[j] = beta[i] / s.scale[j];
       intercept -= coef[j] * s.center[j];
     }
     double rss = 0.0;
@@ -152,19 +127,11 @@ Status fit(const MethodInput& in, ParamMap* params) {
       for (int j = 0; j < ni; ++j) yhat += coef[j] * in.series(j)[t];
       rss += (known[t] - yhat) * (known[t] - yhat);
     }
-    const double sigma2 = rss / (m - best.df);
+    const double sigma2 = rss / (m - df);
     // C = sigma2 A^-1 G A^-1 over all inputs (rows and columns of left-out inputs are 0).
     std::vector<double> cov(static_cast<size_t>(ni) * ni, 0.0);
     for (int a = 0; a < p; ++a) {
-      for (int b = 0; b < p; ++b) {
-        double v = 0.0;
-        for (int k = 0; k < p; ++k) {
-          for (int l = 0; l < p; ++l) {
-            v += best.ainv[a * p + k] * G[k * p + l] * best.ainv[l * p + b];
-          }
-        }
-        cov[s.active[a] * ni + s.active[b]] = sigma2 * v;
-      }
+      for (int b = 0; b < p; ++b) cov[s.active[a] * ni + s.active[b]] = sigma2 * shrunk[a * p + b];
     }
     (*params)[output_key(o, "intercept")] = {intercept};
     (*params)[output_key(o, "coef")] = coef;
@@ -172,18 +139,10 @@ Status fit(const MethodInput& in, ParamMap* params) {
     (*params)[output_key(o, "scale")] = s.scale;
     (*params)[output_key(o, "cov")] = cov;
     (*params)[output_key(o, "noise")] = {sigma2 * (1.0 + 1.0 / m)};
-    (*params)[output_key(o, "lambda")] = {best_lambda / m};
-    (*params)[output_key(o, "df")] = {best.df};
+    (*params)[output_key(o, "lambda")] = {penalty.lambda / m};
+    (*params)[output_key(o, "df")] = {df};
   }
   return kOk;
-}
-
-bool get_list(const ParamMap& params, const std::string& key, size_t size,
-              const std::vector<double>** out) {
-  auto it = params.find(key);
-  if (it == params.end() || it->second.size() != size) return false;
-  *out = &it->second;
-  return true;
 }
 
 Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
@@ -192,7 +151,7 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
   size_output(in, out);
   for (int o = 0; o < in.num_outputs; ++o) {
     double intercept = 0.0, noise = 0.0;
-    const std::vector<double>*coef, *center, *scale, *cov;
+    std::vector<double> coef, center, scale, cov;
     if (!get_param(params, output_key(o, "intercept"), -HUGE_VAL, HUGE_VAL, &intercept) ||
         !get_param(params, output_key(o, "noise"), 0.0, HUGE_VAL, &noise) ||
         !get_list(params, output_key(o, "coef"), ni, &coef) ||
@@ -211,13 +170,13 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
       double yhat = intercept;
       for (int j = 0; j < ni; ++j) {
         const double x = in.series(j)[t];
-        yhat += (*coef)[j] * x;
-        z[j] = (*scale)[j] > 0.0 ? (x - (*center)[j]) / (*scale)[j] : 0.0;
+        yhat += coef[j] * x;
+        z[j] = scale[j] > 0.0 ? (x - center[j]) / scale[j] : 0.0;
       }
       double v = noise;
       for (int a = 0; a < ni; ++a) {
         if (z[a] == 0.0) continue;
-        for (int b = 0; b < ni; ++b) v += z[a] * (*cov)[a * ni + b] * z[b];
+        for (int b = 0; b < ni; ++b) v += z[a] * cov[a * ni + b] * z[b];
       }
       values[t] = yhat;
       variances[t] = std::fmax(v, 0.0);
@@ -244,13 +203,13 @@ int max_values(const Settings&, int num_inputs, int num_outputs) {
 
 const MethodDescription& ridge_regression_method() {
   static const MethodDescription info = {"ridge_regression",
-                                  "Regularised linear regression",
-                                  SolverKind::kTarget,
-                                  {kLambda},
-                                  min_len,
-                                  max_values,
-                                  fit,
-                                  apply};
+                                         "Regularised linear regression",
+                                         SolverKind::kTarget,
+                                         {kLambda},
+                                         min_len,
+                                         max_values,
+                                         fit,
+                                         apply};
   return info;
 }
 
