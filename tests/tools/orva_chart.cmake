@@ -4,6 +4,7 @@ orva_add_test(orva_chart_price_file_test
               SOURCES ${CMAKE_CURRENT_LIST_DIR}/orva_chart_price_file_test.cc
                       ${CMAKE_SOURCE_DIR}/tools/orva-chart/price_file.cc)
 target_include_directories(orva_chart_price_file_test PRIVATE ${CMAKE_SOURCE_DIR}/tools/orva-chart)
+target_link_libraries(orva_chart_price_file_test PRIVATE orva_platform)
 
 orva_add_test(orva_chart_cli_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/orva_chart_cli_test.cc
               LIBS orva_link_test_support NETNS)

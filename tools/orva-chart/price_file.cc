@@ -1,7 +1,5 @@
 #include "price_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +9,8 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+
+#include "platform/file_system.h"
 
 namespace orva_chart {
 namespace {
@@ -265,8 +265,7 @@ bool parse_price_text(const std::string& text_in, const std::string& name, Price
 }
 
 bool read_price_file(const std::string& path, PriceSeries* out, std::string* error) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (orva::is_folder(path)) {
     *error = path + ": is a folder, not a price file";
     return false;
   }
