@@ -1,14 +1,13 @@
 #include "contract/endpoint.h"
 
-#include <sys/socket.h>
-
 #include "contract/endpoint_connect.h"
+#include "platform/stream_socket.h"
 
 namespace orva {
 
 void endpoint_setup(struct soap* ctx, const ServiceNamespaces* ns) {
   soap_init(ctx);
-  ctx->socket_flags = MSG_NOSIGNAL;
+  ctx->socket_flags = kSendFlags;
   ctx->maxoccurs = kMaxArrayItems;
   // The system's own socket buffer sizes, which on loopback are larger than the toolkit's.
   ctx->sndbuf = 0;

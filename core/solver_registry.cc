@@ -1,12 +1,11 @@
 #include "core/solver_registry.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/file_system.h"
 
 namespace orva {
 namespace {
@@ -20,9 +19,8 @@ bool has_suffix(const std::string& name) {
 }
 
 bool read_small_file(const std::string& path, std::string* text) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<size_t>(st.st_size) > kMaxDefinitionBytes) {
+  std::uint64_t size = 0;
+  if (!regular_file_size(path, &size) || size > kMaxDefinitionBytes) {
     return false;
   }
   std::ifstream in(path, std::ios::binary);
@@ -43,15 +41,10 @@ SolverRegistry& SolverRegistry::instance() {
 
 bool SolverRegistry::open(const std::string& folder) {
   std::vector<std::string> files;
-  bool readable = false;
-  if (DIR* dir = opendir(folder.c_str())) {
-    readable = true;
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (has_suffix(name)) files.push_back(name);
-    }
-    closedir(dir);
-  }
+  const bool readable = list_folder(folder, &files);
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [](const std::string& name) { return !has_suffix(name); }),
+              files.end());
   std::sort(files.begin(), files.end());
   std::vector<SolverHandle> solvers;
   for (const std::string& file : files) {

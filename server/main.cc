@@ -6,18 +6,13 @@
 //
 // Exit codes: 0 after a normal stop or when the solver library has no solvers; 1 when another
 // server already runs; 2 when the port cannot be bound.
-#include <csignal>
 #include <string>
-
-#include <X11/Xlib.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
 #include "platform/display.h"
 #include "platform/instance_lock.h"
+#include "platform/process_setup.h"
 #include "platform/program_path.h"
 #include "platform/settings_store.h"
 #include "server/controller.h"
@@ -56,13 +51,9 @@ void register_program_path() {
 }  // namespace
 
 int main(int, char**) {
-#if defined(__GLIBC__)
-  mallopt(M_MMAP_THRESHOLD, kKeptFreeBytes);
-  mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
-#endif
-  XInitThreads();
-  // No exchange may end the process when a peer closes early.
-  std::signal(SIGPIPE, SIG_IGN);
+  // Before any other thread exists; from here on no exchange ends the process when a peer closes
+  // early.
+  orva::prepare_server_process(kKeptFreeBytes);
 
   // The live namespace table is bound once, before any other thread exists.
   orva::bind_server_namespaces();

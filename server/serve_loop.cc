@@ -8,6 +8,7 @@
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
 #include "contract/wsdl.h"
+#include "platform/listen_socket.h"
 #include "server/controller.h"
 #include "server/server_state.h"
 
@@ -65,7 +66,7 @@ void ping_forever() {
 bool bind_server(struct soap* ctx) {
   ctx->fget = serve_get;
   ctx->fseterror = set_fault_text;
-  ctx->bind_flags = SO_REUSEADDR;
+  ctx->bind_flags = listening_socket_option();
   ctx->recv_timeout = kConnectionIdleSeconds;
   ctx->send_timeout = kConnectionIdleSeconds;
   SOAP_SOCKET s = soap_bind(ctx, kServerHost, kServerPort, kBacklog);

@@ -10,17 +10,21 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/dynamic_library.h"
 #include "solver/nx_solver.h"
 #include "solver/solver_kind.h"
 
 // The solver library must be told where its solvers are; through OrvaLink that is the server's
-// business and the library has no such function. Weak references let one program serve both:
-// they are null when the linked library does not have them.
-extern "C" int NX_CALL NXOpenSolverPath(const char* sSolverPath) __attribute__((weak));
-extern "C" int NX_CALL NXCloseSolverPath(const char* sSolverPath) __attribute__((weak));
+// business and the library has no such function. Looked up among the loaded libraries, they let
+// one program serve both: they are null when the linked library does not have them.
+using SolverPathFunction = int(NX_CALL*)(const char* sSolverPath);
 
 int main(int argc, char** argv) {
   const char* solver = argc > 1 ? argv[1] : "Exponential Smoothing";
+  const auto NXOpenSolverPath =
+      reinterpret_cast<SolverPathFunction>(orva::loaded_function("NXOpenSolverPath"));
+  const auto NXCloseSolverPath =
+      reinterpret_cast<SolverPathFunction>(orva::loaded_function("NXCloseSolverPath"));
   if (NXOpenSolverPath) NXOpenSolverPath("ModelDrv");
 
   const int count = NXNumSolvers();

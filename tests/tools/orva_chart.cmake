@@ -3,7 +3,7 @@
 orva_add_test(orva_chart_price_file_test
               SOURCES ${CMAKE_CURRENT_LIST_DIR}/orva_chart_price_file_test.cc
                       ${CMAKE_SOURCE_DIR}/tools/orva-chart/price_file.cc
-              LIBS orva_tools_common)
+              LIBS orva_tools_common orva_platform)
 
 orva_add_test(orva_chart_cli_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/orva_chart_cli_test.cc
               LIBS orva_link_test_support NETNS)

@@ -1,16 +1,16 @@
 #include "tools/orva-chart/plugin.h"
 
-#include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/dynamic_library.h"
+#include "platform/file_system.h"
+#include "platform/program_path.h"
 
 namespace chart_host {
 namespace {
 
-constexpr char kPluginFile[] = "liborvachart.so";
+constexpr char kPluginFile[] = ORVA_CHART_PLUGIN_FILE;
 
 // A text field of a record: at most kMsxTextSize - 1 characters, even without a terminator.
 std::string field_text(const char (&field)[kMsxTextSize]) {
@@ -19,22 +19,18 @@ std::string field_text(const char (&field)[kMsxTextSize]) {
 
 template <typename Fn>
 Fn symbol(void* handle, const char* name) {
-  return reinterpret_cast<Fn>(dlsym(handle, name));
+  return reinterpret_cast<Fn>(orva::library_function(handle, name));
 }
-
-bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
 }  // namespace
 
-Plugin::~Plugin() {
-  if (handle_) dlclose(handle_);
-}
+Plugin::~Plugin() { orva::library_close(handle_); }
 
 bool Plugin::load(const std::string& path, std::string* error) {
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string why;
+  handle_ = orva::library_open(path.c_str(), &why);
   if (!handle_) {
-    const char* why = dlerror();
-    *error = "cannot load the plug-in " + path + ": " + (why ? why : "unknown reason");
+    *error = "cannot load the plug-in " + path + ": " + why;
     return false;
   }
   info_ = symbol<MSXInfoFn>(handle_, "MSXInfo");
@@ -100,17 +96,13 @@ MSXIndicatorFn Plugin::indicator(const std::string& name) const {
 }
 
 std::string find_plugin() {
-  char self[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  self[n] = '\0';
+  char self[4096];
+  if (!orva::current_program_path(self, sizeof self)) return "";
   std::string folder(self);
-  folder.erase(folder.find_last_of('/') + 1);  // with its trailing slash
+  folder.erase(folder.find_last_of("/\\") + 1);  // with its trailing separator
   for (const char* libdir : {ORVA_CHART_LIBDIR, "lib"}) {
     const std::string path = folder + "../" + libdir + "/" + kPluginFile;
-    if (!readable(path)) continue;
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+    if (orva::is_readable_file(path)) return orva::canonical_path(path);
   }
   return "";
 }

@@ -1,7 +1,5 @@
 #include "tools/orva-chart/price_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/file_system.h"
 #include "tools/common/csv_reader.h"
 
 namespace chart_host {
@@ -229,8 +228,7 @@ bool parse_price_text(const std::string& text, const std::string& name, PriceSer
 }
 
 bool read_price_file(const std::string& path, PriceSeries* out, std::string* error) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (orva::is_folder(path)) {
     *error = path + ": is a folder, not a price file";
     return false;
   }

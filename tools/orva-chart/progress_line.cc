@@ -1,14 +1,14 @@
 #include "tools/orva-chart/progress_line.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "platform/file_system.h"
 
 namespace chart_host {
 
 ProgressLine::ProgressLine(std::string what)
     : what_(std::move(what)), start_(std::chrono::steady_clock::now()) {
-  if (isatty(STDERR_FILENO)) thread_ = std::thread(&ProgressLine::run, this);
+  if (orva::standard_error_is_terminal()) thread_ = std::thread(&ProgressLine::run, this);
 }
 
 ProgressLine::~ProgressLine() {

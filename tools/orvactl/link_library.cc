@@ -1,15 +1,14 @@
 #include "tools/orvactl/link_library.h"
 
-#include <dlfcn.h>
-
 #include <vector>
 
+#include "platform/dynamic_library.h"
 #include "platform/program_path.h"
 
 namespace orvactl {
 namespace {
 
-constexpr const char* kLibrary = "liborvalink.so.0";
+constexpr const char* kLibrary = ORVACTL_LINK_FILE;
 
 // Where the library is looked for, in order: the library folder beside the program's own folder
 // (the build tree's and the installed layout), then the loader's own search by name. The folder
@@ -20,7 +19,7 @@ std::vector<std::string> library_candidates() {
   char self[4096];
   if (orva::current_program_path(self, sizeof self)) {
     std::string folder(self);
-    folder.erase(folder.rfind('/') + 1);
+    folder.erase(folder.find_last_of("/\\") + 1);
     out.push_back(folder + "../" ORVACTL_LIBDIR "/" + kLibrary);
     out.push_back(folder + "../lib/" + kLibrary);
   }
@@ -30,7 +29,7 @@ std::vector<std::string> library_candidates() {
 
 template <typename F>
 bool resolve(void* library, const char* name, F* into, std::string* error) {
-  *into = reinterpret_cast<F>(dlsym(library, name));
+  *into = reinterpret_cast<F>(orva::library_function(library, name));
   if (!*into) *error = std::string(kLibrary) + " has no function " + name;
   return *into != nullptr;
 }
@@ -42,13 +41,13 @@ const OrvaLink* load_orvalink(const std::string& address, std::string* error) {
   static bool loaded = false;
   if (!loaded) {
     void* library = nullptr;
+    std::string why;
     for (const std::string& candidate : library_candidates()) {
-      library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+      library = orva::library_open(candidate.c_str(), &why);
       if (library) break;
     }
     if (!library) {
-      const char* why = dlerror();
-      *error = std::string("cannot load ") + kLibrary + (why ? std::string(": ") + why : "");
+      *error = std::string("cannot load ") + kLibrary + (why.empty() ? "" : ": " + why);
       return nullptr;
     }
     const bool ok = resolve(library, "NXNumSolvers", &link.num_solvers, error) &&
