@@ -1,5 +1,6 @@
 #include "core/model_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,7 +26,8 @@ void append_numbers(std::string* text, const std::string& key, const std::vector
 }  // namespace
 
 std::string format_model_text(const MethodDescription& method, const Settings& settings,
-                              const ParamMap& params, const ParamMap& stats) {
+                              const ParamMap& params, const ParamMap& stats,
+                              const std::map<std::string, std::string>& notes) {
   std::string text = "method = ";
   text += method.id;
   text += '\n';
@@ -41,6 +43,10 @@ std::string format_model_text(const MethodDescription& method, const Settings& s
     if (stats.count(key) == 0) append_numbers(&text, key, values);
   }
   for (const auto& [key, values] : stats) append_numbers(&text, key, values);
+  for (const auto& [key, note] : notes) {
+    std::string line = note.substr(0, std::min(note.find_first_of("#\n"), kMaxNoteLength));
+    text += key + " = " + line + '\n';
+  }
   return text;
 }
 
@@ -74,7 +80,11 @@ Status read_model_text(const std::string& text, const MethodDescription& method,
       continue;
     }
     std::vector<double> values;
-    if (parse_numbers(kv.value, &values)) model->params[kv.key] = std::move(values);
+    if (parse_numbers(kv.value, &values)) {
+      model->params[kv.key] = std::move(values);
+    } else if (!kv.value.empty()) {
+      model->notes[kv.key] = kv.value;
+    }
   }
   *settings = std::move(updated);
   return kOk;

@@ -75,6 +75,10 @@ std::string model_report(const SolverDefinition& def, const std::string& model_t
   for (const auto& [key, values] : model.params) {
     if (is_statistic_key(key)) s += "  " + key + " = " + numbers_text(values) + "\n";
   }
+  if (!model.notes.empty()) {
+    s += "Model:\n";
+    for (const auto& [key, note] : model.notes) s += "  " + key + " = " + note + "\n";
+  }
   return s;
 }
 
