@@ -30,6 +30,24 @@ inline double mase(const std::vector<double>& train, int m, const std::vector<do
   return scale > 0.0 ? mae / scale : NAN;
 }
 
+// Hold-out points inside an interval, and how many were judged.
+struct Coverage {
+  int inside = 0;
+  int points = 0;
+  void add(const std::vector<double>& actual, const std::vector<double>& lower,
+           const std::vector<double>& upper) {
+    for (size_t i = 0; i < actual.size(); ++i) {
+      inside += actual[i] >= lower[i] && actual[i] <= upper[i];
+      ++points;
+    }
+  }
+  double percent() const { return points > 0 ? 100.0 * inside / points : NAN; }
+};
+
+// Standard normal quantiles of the central 80 % and 95 % intervals.
+constexpr double kZ80 = 1.2815515655446004;
+constexpr double kZ95 = 1.959963984540054;
+
 }  // namespace orva_bench
 
 #endif  // ORVA_BENCH_FORECAST_ACCURACY_ACCURACY_H

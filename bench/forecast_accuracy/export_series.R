@@ -1,8 +1,10 @@
 # Writes the benchmark series, one file each, into the folder given as the first argument:
 #   "# name=<name> period=<m> horizon=<h>" then one line per time point, comma-separated, the
 #   series to forecast first and any further input series after it.
-# The series are public data shipped with R's datasets package; further arguments name price
-# files (Date,Open,High,Low,Close,Volume) whose Close is forecast with the other columns as inputs.
+# The series are public data shipped with R's datasets and forecast packages; further arguments
+# name price files (Date,Open,High,Low,Close,Volume) whose Close is forecast with the other
+# columns as inputs.
+suppressMessages(library(forecast))
 args <- commandArgs(trailingOnly = TRUE)
 out <- args[1]
 dir.create(out, showWarnings = FALSE, recursive = TRUE)
@@ -17,10 +19,11 @@ write_series <- function(name, m, h, ...) {
 monthly <- list(AirPassengers = AirPassengers, nottem = nottem, co2 = co2,
                 USAccDeaths = USAccDeaths, ldeaths = ldeaths, mdeaths = mdeaths,
                 fdeaths = fdeaths, UKDriverDeaths = UKDriverDeaths,
-                Seatbelts_drivers = Seatbelts[, "drivers"], sunspot.month = sunspot.month)
+                Seatbelts_drivers = Seatbelts[, "drivers"], sunspot.month = sunspot.month,
+                wineind = wineind, gas = gas)
 for (n in names(monthly)) write_series(n, 12, 18, monthly[[n]])
 quarterly <- list(UKgas = UKgas, JohnsonJohnson = JohnsonJohnson, austres = austres,
-                  qgas = log(UKgas))
+                  qgas = log(UKgas), woolyrnq = woolyrnq)
 for (n in names(quarterly)) write_series(n, 4, 8, quarterly[[n]])
 yearly <- list(Nile = Nile, LakeHuron = LakeHuron, lynx = lynx, airmiles = airmiles,
                nhtemp = nhtemp, sunspot.year = sunspot.year, discoveries = discoveries,

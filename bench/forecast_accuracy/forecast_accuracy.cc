@@ -1,12 +1,15 @@
-// Forecast accuracy and speed of the solver library against R's forecast package.
+// Forecast accuracy, prediction-interval coverage and speed of the solver library against R's
+// forecast package.
 //
-// Usage: orva_forecast_accuracy SERIES_FOLDER R_RESULTS [--detail]
-// SERIES_FOLDER holds the files of export_series.R, R_RESULTS the output of r_forecasts.R; both
-// hold out the last `horizon` points of every series. For each method the program prints the
-// mean sMAPE and MASE of ours and of R's corresponding function over the series where both
-// produce a forecast, and the total fitting-and-forecasting time of each side. The naive method
-// is the floor: the accuracy of carrying the last value forward, and the time of the cheapest
-// call into the library.
+// Usage: orva_forecast_accuracy SERIES_FOLDER R_RESULTS METHODS [--detail]
+// SERIES_FOLDER holds the files of export_series.R, R_RESULTS the output of r_forecasts.R for the
+// comparison table METHODS (methods.txt); both hold out the last `horizon` points of every
+// series. For each row of the table the program prints, over the series where both sides produce
+// a forecast, the mean sMAPE and MASE of ours and of R's, the share of hold-out points inside the
+// 80 % and 95 % intervals (ours: normal intervals from the variances we write; R's: its own), and
+// the total fitting-and-forecasting time of each side. A row whose solver is not in the library
+// is skipped with a line that says so. The naive row is the floor: the accuracy of carrying the
+// last value forward, and the time of the cheapest call into the library.
 #include <dirent.h>
 
 #include <algorithm>
@@ -17,41 +20,25 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "accuracy.h"
+#include "comparison_table.h"
 #include "solver/nx_solver.h"
 
 namespace {
+
+using orva_bench::Comparison;
+using orva_bench::Coverage;
 
 struct Series {
   std::string name;
   int period = 1;
   int horizon = 1;
   std::vector<std::vector<double>> columns;  // the forecast series first
-};
-
-struct Method {
-  const char* id;      // the method's name in the R results
-  const char* solver;  // our solver
-  bool seasonal;       // needs period > 1 (and at most 24, as R's hw)
-  bool all_inputs;     // gets every column of the series as an input
-  const char* r_id;    // R's corresponding method
-};
-
-const Method kMethods[] = {
-    {"naive", "Naive", false, false, "naive"},
-    {"drift", "Random Walk with Drift", false, false, "drift"},
-    {"seasonal_naive", "Seasonal Naive", true, false, "seasonal_naive"},
-    {"ses", "Exponential Smoothing", false, false, "ses"},
-    {"holt", "Holt Linear Trend", false, false, "holt"},
-    {"damped_trend", "Damped Trend", false, false, "damped_trend"},
-    {"holt_winters", "Holt-Winters Additive", true, false, "holt_winters"},
-    {"theta", "Theta", false, false, "theta"},
-    {"autoregressive", "Autoregressive", false, false, "autoregressive"},
-    {"lagged_regression", "Lagged Regression", false, true, "autoregressive"},
 };
 
 bool read_series(const std::string& path, Series* s) {
@@ -80,79 +67,9 @@ bool read_series(const std::string& path, Series* s) {
   return !s->name.empty() && !s->columns.empty();
 }
 
-struct RResult {
-  double seconds = 0.0;
-  std::vector<double> forecast;  // empty: not available
-};
-
-std::map<std::string, RResult> read_r_results(const std::string& path) {
-  std::map<std::string, RResult> results;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream cells(line);
-    std::string series, method, seconds, values;
-    std::getline(cells, series, ',');
-    std::getline(cells, method, ',');
-    std::getline(cells, seconds, ',');
-    std::getline(cells, values);
-    RResult r;
-    r.seconds = std::atof(seconds.c_str());
-    if (values != "NA") {
-      std::istringstream v(values);
-      std::string x;
-      while (std::getline(v, x, ';')) r.forecast.push_back(std::strtod(x.c_str(), nullptr));
-    }
-    results[series + "/" + method] = r;
-  }
-  return results;
-}
-
-// Fits our solver on the training part and forecasts the horizon; false when it fails.
-bool our_forecast(const Method& m, const Series& s, std::vector<double>* forecast,
-                  double* seconds) {
-  const int h = s.horizon;
-  const int n = static_cast<int>(s.columns[0].size()) - h;
-  const int inputs = m.all_inputs ? static_cast<int>(s.columns.size()) : 1;
-  std::vector<double> in;
-  for (int k = 0; k < inputs; ++k) {
-    in.insert(in.end(), s.columns[k].begin(), s.columns[k].begin() + n);
-  }
-  std::vector<double> out(n + h, INFINITY), var(n + h, INFINITY);
-  const int capacity = NXSolverMaxParamLen(m.solver, inputs, n, 1, h) + 1000;
-  std::vector<char> params(capacity, '\0');
-  if (s.period > 1) std::snprintf(params.data(), capacity, "period = %d\n", s.period);
-  const auto start = std::chrono::steady_clock::now();
-  const int r =
-      NXSolverCalculateForecasts(m.solver, inputs, n, in.data(), 1, h, out.data(), var.data(),
-                                 nullptr, nullptr, 0, nullptr, capacity, params.data());
-  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (r != 1) return false;
-  forecast->assign(out.begin() + n, out.end());
-  return true;
-}
-
-struct Totals {
-  int series = 0;
-  double smape_ours = 0, smape_r = 0, mase_ours = 0, mase_r = 0;
-  double seconds_ours = 0, seconds_r = 0;
-  int ours_better_mase = 0;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s SERIES_FOLDER R_RESULTS [--detail]\n", argv[0]);
-    return 2;
-  }
-  const bool detail = argc > 3 && std::strcmp(argv[3], "--detail") == 0;
-  if (NXOpenSolverPath("ModelDrv") != 1 || NXNumSolvers() == 0) {
-    std::fprintf(stderr, "no solvers found next to the library\n");
-    return 1;
-  }
+std::vector<Series> read_all_series(const std::string& folder) {
   std::vector<std::string> files;
-  if (DIR* dir = opendir(argv[1])) {
+  if (DIR* dir = opendir(folder.c_str())) {
     while (dirent* e = readdir(dir)) {
       std::string f = e->d_name;
       if (f.size() > 4 && f.compare(f.size() - 4, 4, ".csv") == 0) files.push_back(f);
@@ -163,9 +80,206 @@ int main(int argc, char** argv) {
   std::vector<Series> all;
   for (const std::string& f : files) {
     Series s;
-    if (read_series(std::string(argv[1]) + "/" + f, &s)) all.push_back(s);
+    if (read_series(folder + "/" + f, &s)) all.push_back(s);
   }
-  const std::map<std::string, RResult> r = read_r_results(argv[2]);
+  return all;
+}
+
+// One side's forecast of a series' hold-out: the mean and, when available, the 80 % and 95 %
+// intervals (empty otherwise).
+struct Forecast {
+  double seconds = 0.0;
+  std::vector<double> mean, lower80, upper80, lower95, upper95;
+  bool has_intervals() const { return !lower80.empty(); }
+};
+
+std::vector<double> numbers(const std::string& cell) {
+  std::vector<double> v;
+  if (cell == "NA") return v;
+  std::istringstream in(cell);
+  std::string x;
+  while (std::getline(in, x, ';')) v.push_back(std::strtod(x.c_str(), nullptr));
+  return v;
+}
+
+// R's results by "series/id".
+std::map<std::string, Forecast> read_r_results(const std::string& path) {
+  std::map<std::string, Forecast> results;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream cells(line);
+    std::vector<std::string> c;
+    std::string cell;
+    while (std::getline(cells, cell, ',')) c.push_back(cell);
+    if (c.size() != 8) continue;
+    Forecast f;
+    f.seconds = std::atof(c[2].c_str());
+    f.mean = numbers(c[3]);
+    f.lower80 = numbers(c[4]);
+    f.upper80 = numbers(c[5]);
+    f.lower95 = numbers(c[6]);
+    f.upper95 = numbers(c[7]);
+    const size_t h = f.mean.size();
+    if (f.lower80.size() != h || f.upper80.size() != h || f.lower95.size() != h ||
+        f.upper95.size() != h) {
+      f.lower80.clear();
+    }
+    results[c[0] + "/" + c[1]] = f;
+  }
+  return results;
+}
+
+std::set<std::string> library_solvers() {
+  std::set<std::string> names;
+  std::vector<char> name(NXMaxSolverName() + 1, '\0');
+  for (int i = 0; i < NXNumSolvers(); ++i) {
+    if (NXGetSolverName(i, name.data(), static_cast<int>(name.size())) == 1) {
+      names.insert(name.data());
+    }
+  }
+  return names;
+}
+
+// Fits our solver on the training part and forecasts the horizon; false when it fails. Intervals
+// are the normal ones of the variances written, when every step has a finite positive one.
+bool our_forecast(const Comparison& row, const Series& s, Forecast* f) {
+  const int h = s.horizon;
+  const int n = static_cast<int>(s.columns[0].size()) - h;
+  const int inputs = row.all_inputs ? static_cast<int>(s.columns.size()) : 1;
+  std::vector<double> in;
+  for (int k = 0; k < inputs; ++k) {
+    in.insert(in.end(), s.columns[k].begin(), s.columns[k].begin() + n);
+  }
+  std::vector<double> out(n + h, INFINITY), var(n + h, INFINITY);
+  const std::string settings = orva_bench::settings_text(row, s.period);
+  const int capacity = std::max(NXSolverMaxParamLen(row.solver.c_str(), inputs, n, 1, h), 0) +
+                       static_cast<int>(settings.size()) + 1000;
+  std::vector<char> params(capacity, '\0');
+  std::copy(settings.begin(), settings.end(), params.begin());
+  const auto start = std::chrono::steady_clock::now();
+  const int r =
+      NXSolverCalculateForecasts(row.solver.c_str(), inputs, n, in.data(), 1, h, out.data(),
+                                 var.data(), nullptr, nullptr, 0, nullptr, capacity, params.data());
+  f->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (r != 1) return false;
+  f->mean.assign(out.begin() + n, out.end());
+  bool intervals = true;
+  for (int i = 0; i < h; ++i) intervals = intervals && std::isfinite(var[n + i]) && var[n + i] > 0;
+  if (intervals) {
+    for (int i = 0; i < h; ++i) {
+      const double sd = std::sqrt(var[n + i]);
+      f->lower80.push_back(f->mean[i] - orva_bench::kZ80 * sd);
+      f->upper80.push_back(f->mean[i] + orva_bench::kZ80 * sd);
+      f->lower95.push_back(f->mean[i] - orva_bench::kZ95 * sd);
+      f->upper95.push_back(f->mean[i] + orva_bench::kZ95 * sd);
+    }
+  }
+  return true;
+}
+
+// One side's figures over a row's series.
+struct Side {
+  double smape = 0, mase = 0, seconds = 0;
+  Coverage cover80, cover95;
+
+  void add(const Series& s, const Forecast& f, double smape_value, double mase_value) {
+    const std::vector<double>& y = s.columns[0];
+    const std::vector<double> test(y.end() - s.horizon, y.end());
+    smape += smape_value;
+    mase += mase_value;
+    seconds += f.seconds;
+    if (f.has_intervals()) {
+      cover80.add(test, f.lower80, f.upper80);
+      cover95.add(test, f.lower95, f.upper95);
+    }
+  }
+  void add(const Side& o) {
+    smape += o.smape;
+    mase += o.mase;
+    seconds += o.seconds;
+    cover80.inside += o.cover80.inside;
+    cover80.points += o.cover80.points;
+    cover95.inside += o.cover95.inside;
+    cover95.points += o.cover95.points;
+  }
+};
+
+struct Totals {
+  int series = 0;
+  int ours_better_mase = 0;
+  Side ours, r;
+};
+
+std::string percent(const Coverage& c) {
+  if (c.points == 0) return "-";
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", c.percent());
+  return text;
+}
+
+void print_header() {
+  std::printf("%-18s %-4s %6s %8s %8s %7s %7s %7s %6s %6s %6s %6s %10s %10s %7s\n", "method", "R",
+              "series", "sMAPE", "sMAPE R", "MASE", "MASE R", "MASE<=R", "80%", "80% R", "95%",
+              "95% R", "time ms", "time R ms", "R/ours");
+}
+
+void print_totals(const char* label, const char* r_label, const Totals& t) {
+  const double n = t.series;
+  char better[16];
+  std::snprintf(better, sizeof better, "%d/%d", t.ours_better_mase, t.series);
+  std::printf("%-18s %-4s %6d %8.3f %8.3f %7.3f %7.3f %7s %6s %6s %6s %6s %10.2f %10.1f %7.1f\n",
+              label, r_label, t.series, t.ours.smape / n, t.r.smape / n, t.ours.mase / n,
+              t.r.mase / n, better, percent(t.ours.cover80).c_str(), percent(t.r.cover80).c_str(),
+              percent(t.ours.cover95).c_str(), percent(t.r.cover95).c_str(), 1e3 * t.ours.seconds,
+              1e3 * t.r.seconds, t.ours.seconds > 0 ? t.r.seconds / t.ours.seconds : NAN);
+}
+
+// R's figures alone, for a row whose solver the library does not have.
+void add_r_alone(const Series& s, const Forecast& theirs, Totals* t) {
+  const std::vector<double>& y = s.columns[0];
+  const size_t n = y.size() - s.horizon;
+  const std::vector<double> train(y.begin(), y.begin() + n), test(y.begin() + n, y.end());
+  const double mr = orva_bench::mase(train, s.period, test, theirs.mean);
+  if (!std::isfinite(mr)) return;
+  ++t->series;
+  t->r.add(s, theirs, orva_bench::smape(test, theirs.mean), mr);
+}
+
+std::string skip_line(const Comparison& row, const Totals& t) {
+  std::string line = "skipped " + row.id + ": no solver \"" + row.solver + "\" in the library";
+  if (t.series == 0) return line;
+  const double n = t.series;
+  char figures[200];
+  std::snprintf(figures, sizeof figures,
+                " (R alone: %d series, sMAPE %.3f, MASE %.3f, 80%% %s, 95%% %s, %.1f ms)", t.series,
+                t.r.smape / n, t.r.mase / n, percent(t.r.cover80).c_str(),
+                percent(t.r.cover95).c_str(), 1e3 * t.r.seconds);
+  return line + figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s SERIES_FOLDER R_RESULTS METHODS [--detail]\n", argv[0]);
+    return 2;
+  }
+  const bool detail = argc > 4 && std::strcmp(argv[4], "--detail") == 0;
+  std::string error;
+  const std::vector<Comparison> rows = orva_bench::read_comparisons(argv[3], &error);
+  if (rows.empty()) {
+    std::fprintf(stderr, "%s\n",
+                 error.empty() ? "the comparison table has no rows" : error.c_str());
+    return 1;
+  }
+  if (NXOpenSolverPath("ModelDrv") != 1 || NXNumSolvers() == 0) {
+    std::fprintf(stderr, "no solvers found next to the library\n");
+    return 1;
+  }
+  const std::set<std::string> solvers = library_solvers();
+  const std::vector<Series> all = read_all_series(argv[1]);
+  const std::map<std::string, Forecast> r = read_r_results(argv[2]);
 
   std::printf(
       "%zu series, last `horizon` points held out (monthly 18, quarterly 8, yearly 6, "
@@ -175,67 +289,65 @@ int main(int argc, char** argv) {
     std::printf("%-22s %-18s %10s %10s %10s %10s\n", "series", "method", "sMAPE", "sMAPE R", "MASE",
                 "MASE R");
   }
+  std::vector<std::string> skipped;
   std::map<std::string, Totals> totals;
-  for (const Method& m : kMethods) {
-    Totals& t = totals[m.id];
+  for (const Comparison& row : rows) {
+    const bool present = solvers.count(row.solver) > 0;
+    Totals& t = totals[row.id];
     for (const Series& s : all) {
-      if (m.seasonal && (s.period < 2 || s.period > 24)) continue;
-      auto it = r.find(s.name + "/" + m.r_id);
-      if (it == r.end() || it->second.forecast.size() != static_cast<size_t>(s.horizon)) continue;
-      std::vector<double> ours;
-      double seconds = 0.0;
-      if (!our_forecast(m, s, &ours, &seconds)) {
-        std::printf("  %s failed on %s\n", m.solver, s.name.c_str());
+      if (row.seasonal && (s.period < 2 || s.period > 24)) continue;
+      auto it = r.find(s.name + "/" + row.id);
+      if (it == r.end() || it->second.mean.size() != static_cast<size_t>(s.horizon)) continue;
+      if (!present) {
+        add_r_alone(s, it->second, &t);
+        continue;
+      }
+      Forecast ours;
+      if (!our_forecast(row, s, &ours)) {
+        std::printf("  %s failed on %s\n", row.solver.c_str(), s.name.c_str());
         continue;
       }
       const std::vector<double>& y = s.columns[0];
       const size_t n = y.size() - s.horizon;
       const std::vector<double> train(y.begin(), y.begin() + n), test(y.begin() + n, y.end());
-      const double so = orva_bench::smape(test, ours),
-                   sr = orva_bench::smape(test, it->second.forecast);
-      const double mo = orva_bench::mase(train, s.period, test, ours);
-      const double mr = orva_bench::mase(train, s.period, test, it->second.forecast);
+      const Forecast& theirs = it->second;
+      const double so = orva_bench::smape(test, ours.mean);
+      const double sr = orva_bench::smape(test, theirs.mean);
+      const double mo = orva_bench::mase(train, s.period, test, ours.mean);
+      const double mr = orva_bench::mase(train, s.period, test, theirs.mean);
       if (!std::isfinite(mo) || !std::isfinite(mr)) continue;
       ++t.series;
-      t.smape_ours += so;
-      t.smape_r += sr;
-      t.mase_ours += mo;
-      t.mase_r += mr;
-      t.seconds_ours += seconds;
-      t.seconds_r += it->second.seconds;
+      t.ours.add(s, ours, so, mo);
+      t.r.add(s, theirs, sr, mr);
       t.ours_better_mase += mo <= mr;
       if (detail) {
-        std::printf("%-22s %-18s %10.3f %10.3f %10.3f %10.3f\n", s.name.c_str(), m.id, so, sr, mo,
-                    mr);
+        std::printf("%-22s %-18s %10.3f %10.3f %10.3f %10.3f\n", s.name.c_str(), row.id.c_str(), so,
+                    sr, mo, mr);
       }
     }
+    if (!present) skipped.push_back(skip_line(row, t));
   }
-  std::printf("%-18s %-8s %-6s %9s %9s %8s %8s %8s %11s %11s\n", "method", "vs R", "series",
-              "sMAPE", "sMAPE R", "MASE", "MASE R", "MASE<=R", "time ms", "time R ms");
-  Totals all_methods;
-  for (const Method& m : kMethods) {
-    const Totals& t = totals[m.id];
-    if (t.series == 0) continue;
-    std::printf("%-18s %-8.8s %6d %9.3f %9.3f %8.3f %8.3f %5d/%-3d %11.2f %11.1f\n", m.id,
-                m.r_id == std::string(m.id) ? "same" : m.r_id, t.series, t.smape_ours / t.series,
-                t.smape_r / t.series, t.mase_ours / t.series, t.mase_r / t.series,
-                t.ours_better_mase, t.series, 1e3 * t.seconds_ours, 1e3 * t.seconds_r);
-    if (m.r_id == std::string(m.id)) {
-      all_methods.series += t.series;
-      all_methods.smape_ours += t.smape_ours;
-      all_methods.smape_r += t.smape_r;
-      all_methods.mase_ours += t.mase_ours;
-      all_methods.mase_r += t.mase_r;
-      all_methods.seconds_ours += t.seconds_ours;
-      all_methods.seconds_r += t.seconds_r;
-      all_methods.ours_better_mase += t.ours_better_mase;
+  if (detail) std::printf("\n");
+  print_header();
+  Totals same;
+  for (const Comparison& row : rows) {
+    auto it = totals.find(row.id);
+    if (it == totals.end() || it->second.series == 0 || !solvers.count(row.solver)) continue;
+    const Totals& t = it->second;
+    print_totals(row.id.c_str(), row.reference ? "ref" : "same", t);
+    if (!row.reference) {
+      same.series += t.series;
+      same.ours_better_mase += t.ours_better_mase;
+      same.ours.add(t.ours);
+      same.r.add(t.r);
     }
   }
-  const Totals& a = all_methods;
-  std::printf("%-18s %-8s %6d %9.3f %9.3f %8.3f %8.3f %5d/%-3d %11.2f %11.1f\n", "all (same)", "",
-              a.series, a.smape_ours / a.series, a.smape_r / a.series, a.mase_ours / a.series,
-              a.mase_r / a.series, a.ours_better_mase, a.series, 1e3 * a.seconds_ours,
-              1e3 * a.seconds_r);
+  if (same.series > 0) print_totals("all (same)", "", same);
+  for (const std::string& line : skipped) std::printf("%s\n", line.c_str());
+  std::printf(
+      "\nR: \"same\" is R's function for the same method (the rows of methods.txt), \"ref\"\n"
+      "another method for reference. 80%%/95%%: hold-out points inside the intervals (ours:\n"
+      "normal, from our variances). R/ours: R's time over ours.\n");
   NXCloseSolverPath(nullptr);
   return 0;
 }

@@ -270,22 +270,20 @@ Status fit(const MethodInput& in, ParamMap* params) {
   const Standardisation s = standardise(w, t0 - p_max);
   model.mean = s.mean;
   model.scale = s.scale;
+  LagSums sums;  // none when no input varies: one lag of zero coefficients
   LagChoice choice;
   if (!s.active.empty()) {
-    const LagSums sums = lag_sums(w, s, t0, p_max);
+    sums = lag_sums(w, s, t0, p_max);
     const std::vector<int> judged = judged_equations(s.active, in.num_outputs);
     if (!choose_lags(sums, p_max, judged, in.setting("lambda"), &choice)) {
       return kNumericalFailure;
     }
     model.p = choice.p;
     model.lambda = choice.lambda / m;
-    model.coef.assign(static_cast<size_t>(model.K) * model.p * model.K, 0.0);
-    model.intercept.assign(model.K, 0.0);
-    set_coefficients(sums, s, choice, &model);
-  } else {
-    model.coef.assign(static_cast<size_t>(model.K) * model.K, 0.0);
-    model.intercept.assign(model.K, 0.0);
   }
+  model.coef.assign(static_cast<size_t>(model.K) * model.p * model.K, 0.0);
+  model.intercept.assign(model.K, 0.0);
+  set_coefficients(sums, s, choice, &model);
   set_noise_covariance(w, s, t0, std::fmax(m - choice.df, 1.0), &model);
   write_model(model, params);
   return kOk;

@@ -55,12 +55,18 @@ TEST_F(RidgeRegressionTest, CollinearInputsStaySolvable) {
     x2.push_back(2.0 * t + 1.0);
     target.push_back(t % 5 == 0 ? kInf : 3.0 * t + std::sin(t));
   }
-  Call c("Ridge Regression", {}, 0);
-  c.set_inputs({x1, x2});
-  c.outputs = target;
-  ASSERT_EQ(c.calculate(), 1);  // lambda by cross-validation
-  for (int t = 0; t < 30; ++t) EXPECT_NEAR(c.value(0, t), 3.0 * t, 2.0) << t;
-  EXPECT_GT(param_number(c.param_text(), "out1.lambda"), 0.0);
+  // By cross-validation, and with no penalty at all (least squares on the one direction the
+  // two inputs span).
+  for (const char* settings : {"", "lambda = 0\n"}) {
+    Call c("Ridge Regression", {}, 0);
+    c.set_inputs({x1, x2});
+    c.outputs = target;
+    c.set_param_text(settings);
+    ASSERT_EQ(c.calculate(), 1) << settings;
+    for (int t = 0; t < 30; ++t) EXPECT_NEAR(c.value(0, t), 3.0 * t, 2.0) << settings << t;
+    EXPECT_GT(param_number(c.param_text(), "out1.lambda"), 0.0) << settings;
+    EXPECT_NEAR(param_number(c.param_text(), "out1.df"), 2.0, 0.05) << settings;
+  }
 }
 
 }  // namespace
