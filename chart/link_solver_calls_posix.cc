@@ -3,13 +3,12 @@
 // The loader binds a library's undefined names in the host program's global scope first: a host
 // that already holds the solver library there (linked with it, or loaded with RTLD_GLOBAL) would
 // give this plug-in its functions instead of OrvaLink's, in-process and past the server. So every
-// function is looked up in OrvaLink's own handle: the dependency that the loader loaded for this
+// function is looked up in OrvaLink itself: the dependency that the loader loaded for this
 // plug-in, found by its soname. The pointers stay valid for as long as the plug-in is loaded,
 // since OrvaLink cannot be unloaded before it. Should a lookup ever fail, the function is one that
 // answers as OrvaLink does when no server answers.
-#include <dlfcn.h>
-
 #include "chart/solver_calls.h"
+#include "platform/loaded_library.h"
 
 namespace orva::chart {
 namespace {
@@ -28,26 +27,23 @@ struct LinkFunctions {
 };
 
 template <typename Fn>
-Fn find(void* link, const char* name, Fn otherwise) {
-  void* symbol = link ? dlsym(link, name) : nullptr;
-  return symbol ? reinterpret_cast<Fn>(symbol) : otherwise;
+Fn find(const char* name, Fn otherwise) {
+  void* function = loaded_library_function(ORVA_LINK_SONAME, name);
+  return function ? reinterpret_cast<Fn>(function) : otherwise;
 }
 
 const LinkFunctions& link_functions() {
   static const LinkFunctions functions = [] {
-    // Already loaded: this only finds it (and takes a reference, given back below).
-    void* link = dlopen(ORVA_LINK_SONAME, RTLD_NOW | RTLD_NOLOAD);
     LinkFunctions f;
-    f.calls.min_input_len = find(link, "NXSolverMinInputLen", no_limit);
-    f.calls.max_input_len = find(link, "NXSolverMaxInputLen", no_limit);
-    f.calls.max_num_inputs = find(link, "NXSolverMaxNumInputs", no_limit);
-    f.calls.min_num_outputs = find(link, "NXSolverMinNumOutputs", no_limit);
-    f.calls.max_num_outputs = find(link, "NXSolverMaxNumOutputs", no_limit);
-    f.calls.min_forecast_len = find(link, "NXSolverMinForecastLen", no_limit);
-    f.calls.calculate_forecasts = find(link, "NXSolverCalculateForecasts", no_calculation);
-    f.names.num_solvers = find(link, "NXNumSolvers", no_count);
-    f.names.get_solver_name = find(link, "NXGetSolverName", no_name);
-    if (link) dlclose(link);
+    f.calls.min_input_len = find("NXSolverMinInputLen", no_limit);
+    f.calls.max_input_len = find("NXSolverMaxInputLen", no_limit);
+    f.calls.max_num_inputs = find("NXSolverMaxNumInputs", no_limit);
+    f.calls.min_num_outputs = find("NXSolverMinNumOutputs", no_limit);
+    f.calls.max_num_outputs = find("NXSolverMaxNumOutputs", no_limit);
+    f.calls.min_forecast_len = find("NXSolverMinForecastLen", no_limit);
+    f.calls.calculate_forecasts = find("NXSolverCalculateForecasts", no_calculation);
+    f.names.num_solvers = find("NXNumSolvers", no_count);
+    f.names.get_solver_name = find("NXGetSolverName", no_name);
     return f;
   }();
   return functions;
