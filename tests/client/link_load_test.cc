@@ -173,9 +173,10 @@ TEST_F(LinkLoadTest, AnAddressWithoutAHostNeverUsesTheStandardStreams) {
     SCOPED_TRACE(std::string("address \"") + address + "\"");
     listener.clear();
 
-    const Report report =
-        load(env_, {"input", answer, "address", address, "active", "count", "forecast", "Naive"});
+    const Report report = load(env_, {"input", answer, "active-at", address, "address", address,
+                                      "active", "count", "forecast", "Naive"});
 
+    EXPECT_EQ(report.at("active_at"), "0");
     EXPECT_EQ(report.at("active"), "0");
     EXPECT_EQ(report.at("count"), "0");
     EXPECT_EQ(report.at("forecast").substr(0, 2), "0 ");

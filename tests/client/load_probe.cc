@@ -9,13 +9,15 @@
 //   address TEXT     OrvaServerSetAddress(TEXT)
 //   input FILE       standard input reads FILE from here on
 //   active           OrvaServerIsActive(NULL)
+//   active-at TEXT   OrvaServerIsActive(TEXT)
 //   count            NXNumSolvers()
 //
 //   loaded=1|0       whether the library loaded
 //   load_ms=N        how long the load took
 //   forecast=R V...  the result of the first forecast and its five values; forecast_ms=N how long
 //                    it took (forecast2=, forecast2_ms= for the second, and so on)
-//   active=0|1       the result of the last liveness check
+//   active=0|1       the result of the last liveness check of the stored address (active_at=
+//                    that of a given endpoint)
 //   count=N          the result of the last count
 //   input_read=N     how many bytes of the input file were read (after an input step)
 //   children=N       child processes of this program still there at the end
@@ -110,10 +112,13 @@ int main(int argc, char** argv) {
       const int fd = open(value, O_RDONLY);
       if (fd >= 0 && dup2(fd, 0) == 0) input_given = true;
       if (fd > 0) close(fd);
-    } else if (step == "active") {
+    } else if (step == "active" || step == "active-at") {
       auto active =
           reinterpret_cast<decltype(&OrvaServerIsActive)>(dlsym(library, "OrvaServerIsActive"));
-      std::fprintf(report, "active=%d\n", active ? active(nullptr) : -1);
+      const bool given = step == "active-at";
+      if (given) ++at;
+      std::fprintf(report, "%s=%d\n", given ? "active_at" : "active",
+                   active ? active(given ? value : nullptr) : -1);
     } else if (step == "count") {
       auto count = reinterpret_cast<decltype(&NXNumSolvers)>(dlsym(library, "NXNumSolvers"));
       std::fprintf(report, "count=%d\n", count ? count() : -1);
