@@ -3,6 +3,7 @@
 #ifndef ORVA_CHART_SOLVER_CALLS_H
 #define ORVA_CHART_SOLVER_CALLS_H
 
+#include "chart/solver_names.h"
 #include "solver/nx_api.h"
 
 namespace orva::chart {
@@ -26,8 +27,16 @@ struct SolverCalls {
   CalculateFn calculate_forecasts;
 };
 
-// OrvaLink's functions.
+// The solver functions that the solver name list is built with.
+struct SolverNameCalls {
+  CountFn num_solvers;
+  NameFn get_solver_name;
+};
+
+// OrvaLink's functions, and never another library's of the same names: not even those of a
+// solver library that the host program holds in its global scope.
 const SolverCalls& link_solver_calls();
+const SolverNameCalls& link_solver_name_calls();
 
 }  // namespace orva::chart
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "chart/solver_calls.h"
 #include "chart/solver_names.h"
-#include "solver/nx_solver.h"
 
 namespace orva::chart {
 namespace {
@@ -19,7 +19,8 @@ std::vector<std::string>& entries() {
 
 void build_solver_list() noexcept {
   try {
-    entries() = fetch_solver_names(NXNumSolvers, NXGetSolverName);
+    const SolverNameCalls& nx = link_solver_name_calls();
+    entries() = fetch_solver_names(nx.num_solvers, nx.get_solver_name);
   } catch (...) {
     entries().clear();  // an allocation failure: offer nothing rather than fail the load
   }

@@ -1,6 +1,7 @@
 #include "client/exchange.h"
 
 #include "client/server_address.h"
+#include "client/standard_streams.h"
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
 
@@ -19,6 +20,7 @@ Exchange::Exchange(const char* endpoint) : names_(new ServiceNamespaces) {
 void Exchange::set_up() {
   context_ = new struct soap;
   endpoint_setup(context_, names_.get());
+  keep_off_standard_streams(context_, names_->endpoint);
 }
 
 Exchange::~Exchange() {

@@ -70,6 +70,13 @@ void write_parameter_text(const char* text, char* buffer, int capacity) {
   std::memset(buffer + n, 0, room - n);
 }
 
+// The result of a forecast exchange that failed with `status`: the toolkit's status unchanged,
+// but never 1, which a Client fault's status equals and the solver library's success too.
+int failed_exchange_result(int status) {
+  static_assert(SOAP_CLI_FAULT == 1, "the one toolkit status that reads as success");
+  return status == SOAP_CLI_FAULT ? kClientFaultResult : status;
+}
+
 int exchange_forecast(ForecastOperation operation, const ForecastArgs& a, const Sizes& n,
                       bool target) {
   Exchange exchange;
@@ -108,7 +115,7 @@ int exchange_forecast(ForecastOperation operation, const ForecastArgs& a, const 
                                                             : soap_call_Orva__Solver_CalculateForecasts;
   const int status = call(ctx, exchange.endpoint(), nullptr, const_cast<char*>(a.solver), input,
                           &output);
-  if (status != SOAP_OK) return status;
+  if (status != SOAP_OK) return failed_exchange_result(status);
 
   copy_values_back(output.vdDateTime, n.span, a.date_time);
   copy_values_back(output.vdOutputMatrix, n.outputs, a.outputs);

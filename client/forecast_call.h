@@ -34,6 +34,7 @@ enum class ForecastOperation { kCalculate, kUpdate };
 //      server even after the auto-start sequence, or an answer without output values (the solver
 //      failed: nothing of the caller's is written);
 //   kExceptionResult  the work ran out of memory (the caller's data stay as they were);
+//   kClientFaultResult  the exchange ended in a Client fault (nothing is copied back);
 //   any other value   the runtime's status of a failed forecast exchange, unchanged (nothing is
 //      copied back).
 int forecast_call(ForecastOperation operation, const ForecastArgs& args) noexcept;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "client/exchange.h"
+#include "client/start_hold_off.h"
 #include "contract/orva_soap.h"
 #include "platform/program_launch.h"
 #include "platform/settings_store.h"
@@ -41,6 +42,7 @@ bool liveness_check(const char* endpoint) noexcept {
 
 bool auto_start() noexcept {
   if (!liveness_check(nullptr)) {
+    if (starts_held_off()) return false;
     try {
       char path[kServerPathCapacity] = {};
       // A missing, unreadable or too long value leaves the path empty: nothing is launched.
@@ -50,6 +52,9 @@ bool auto_start() noexcept {
       // Nothing could be launched; the wait and the second check still follow.
     }
     std::this_thread::sleep_for(kStartWait);
+    if (liveness_check(nullptr)) return true;
+    hold_off_starts();
+    return false;
   }
   return liveness_check(nullptr);
 }

@@ -13,7 +13,9 @@ bool liveness_check(const char* endpoint) noexcept;
 // Makes sure that a server answers at the stored address: a liveness check; when it fails, the
 // launch of the registered server program (if one is registered), a wait of one second whether or
 // not anything was launched, and a second check. When the first check succeeds, the second
-// follows at once. The result is that of the second check.
+// follows at once. The result is that of the second check. When even the second check finds no
+// server, the sequences of the next kStartHoldOff make their first check only: without a server
+// they fail at once, with no launch and no wait; the first sequence after that tries again.
 bool auto_start() noexcept;
 
 }  // namespace orva::link

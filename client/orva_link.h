@@ -18,6 +18,16 @@
 #define ORVA_LINK_API __attribute__((visibility("default")))
 #endif
 
+/* Results of the library's solver functions, beyond the solver library's own (1 is success and
+ * limit queries return the limit):
+ *   0                       no server answered, or a forecast's solver failed on the server;
+ *   0x80000000              the work failed inside the library, or the server had no text to give;
+ *   ORVA_LINK_CLIENT_FAULT  a forecast exchange ended in a Client fault: the server refused the
+ *                           request as it was sent;
+ *   any other value         the SOAP toolkit's status of a failed forecast exchange.
+ * A forecast exchange that brought back no result never returns 1. */
+#define ORVA_LINK_CLIENT_FAULT (-0x7FFFFFFF) /* 0x80000001 */
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -6,7 +6,8 @@ namespace orva {
 
 // Starts the program at `path` with no arguments, never through a shell (a path with spaces is one
 // program path), in a session of its own, so that the caller keeps no child process and never
-// gets a zombie. False when nothing could be started.
+// gets a zombie. A relative path is never run: it would name another program in every working
+// directory. False when nothing could be started.
 bool launch_program(const char* path);
 
 }  // namespace orva

@@ -17,7 +17,8 @@ bool settings_write_string(const char* key, const char* name, const char* value)
 
 // Reads the string value `name` of `key` into `buffer` (capacity bytes, terminator included).
 // False, with `buffer` holding the empty text, when the key or value is missing or the value does
-// not fit.
+// not fit, and when another user could have written the value: it counts only when the store
+// itself, every key on the way and the value belong to the caller and nobody else may change them.
 bool settings_read_string(const char* key, const char* name, char* buffer, std::size_t capacity);
 
 }  // namespace orva

@@ -38,7 +38,7 @@ namespace {
 }  // namespace
 
 bool launch_program(const char* path) {
-  if (!path || !*path || access(path, X_OK) != 0) return false;
+  if (!path || path[0] != '/' || access(path, X_OK) != 0) return false;
   pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {

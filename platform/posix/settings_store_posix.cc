@@ -1,7 +1,8 @@
 // The settings store on POSIX: the user's configuration folder stands for the user's hive.
 //   key "Software\\Zentor\\Orva\\Vavarira Duvara\\SOAP Server", value "ServerPath"
 //   -> ${XDG_CONFIG_HOME:-$HOME/.config}/Zentor/Orva/Vavarira Duvara/SOAP Server/ServerPath
-// A key is a folder (created 0700), a string value a file (0600) holding the text's bytes.
+// A key is a folder (created 0700), a string value a file (0600) holding the text's bytes. A value
+// is read only from folders and a file that are the caller's and writable by nobody else.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/settings_store.h"
 
@@ -27,9 +29,11 @@ std::string config_root() {
 
 // Turns a key path into folder components under the root. The leading "Software" component is the
 // hive's own part and is dropped. False for a key that would leave the root ("..", empty parts).
-bool key_folder(const char* key, std::string* folder) {
+// `root`, when given, receives the root that the folder lies under.
+bool key_folder(const char* key, std::string* folder, std::string* root_out = nullptr) {
   std::string root = config_root();
   if (root.empty() || !key) return false;
+  if (root_out) *root_out = root;
   std::string path = root;
   std::string part;
   bool first = true;
@@ -75,6 +79,52 @@ bool write_all(int fd, const char* data, std::size_t n) {
   return true;
 }
 
+// True when only the caller can have written the object: it is the caller's and nobody else may
+// write to it.
+bool private_to_caller(const struct stat& st) {
+  return st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Opens the file that `parts` name, one folder after another below `root`, for reading, following
+// no symbolic link below the root. -1 unless the root, every folder on the way and the file itself
+// (a regular file) are private to the caller: a value that another user could have written is not
+// the caller's setting. Each object is checked once it is open, so that nothing can be swapped in
+// between the check and the read.
+int open_private_file(const std::string& root, const std::vector<std::string>& parts) {
+  int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (std::size_t i = 0; fd >= 0; ++i) {
+    const bool file = i == parts.size();
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !private_to_caller(st) ||
+        !(file ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode)))
+      break;
+    if (file) return fd;
+    // Never blocks, not even on a FIFO planted under the value's name; a file ignores the flag.
+    const int next = openat(fd, parts[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    close(fd);
+    fd = next;
+  }
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+// The components of `path` below `root`, followed by `name`.
+std::vector<std::string> parts_below(const std::string& root, const std::string& path,
+                                     const char* name) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (std::size_t at = root.size(); at <= path.size(); ++at) {
+    if (at == path.size() || path[at] == '/') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += path[at];
+    }
+  }
+  parts.push_back(name);
+  return parts;
+}
+
 }  // namespace
 
 bool settings_write_string(const char* key, const char* name, const char* value) {
@@ -95,9 +145,9 @@ bool settings_write_string(const char* key, const char* name, const char* value)
 bool settings_read_string(const char* key, const char* name, char* buffer, std::size_t capacity) {
   if (!buffer || capacity == 0) return false;
   buffer[0] = '\0';
-  std::string folder;
-  if (!valid_value_name(name) || !key_folder(key, &folder)) return false;
-  int fd = open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  std::string folder, root;
+  if (!valid_value_name(name) || !key_folder(key, &folder, &root)) return false;
+  int fd = open_private_file(root, parts_below(root, folder, name));
   if (fd < 0) return false;
   std::size_t used = 0;
   bool fits = true;

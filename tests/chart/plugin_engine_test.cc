@@ -3,6 +3,7 @@
 // and how outcomes of the library reach the result record.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -11,6 +12,8 @@
 
 #include "chart/plugin_process.h"
 #include "chart/test_chart.h"
+#include "support/launcher.h"
+#include "support/recording_listener.h"
 #include "support/test_env.h"
 
 namespace {
@@ -83,12 +86,15 @@ class PluginEngine : public ::testing::Test {
     ASSERT_TRUE(server_->listening());
   }
   // Runs `calls` in a freshly loaded plug-in; the fake library's log covers the calls only.
-  std::map<std::string, std::string> run(
-      const std::function<std::string(const PluginApi&)>& calls) {
-    const std::string report = in_plugin_process(env_, [&](const PluginApi& api) {
-      env_.clear_fake_log();
-      return calls(api);
-    });
+  std::map<std::string, std::string> run(const std::function<std::string(const PluginApi&)>& calls,
+                                         const std::string& global_library = "") {
+    const std::string report = in_plugin_process(
+        env_,
+        [&](const PluginApi& api) {
+          env_.clear_fake_log();
+          return calls(api);
+        },
+        global_library);
     EXPECT_EQ(report.find("child failed"), std::string::npos) << report;
     return orva_test::parse_report(report);
   }
@@ -240,6 +246,22 @@ TEST_F(PluginEngine, TheWalkForwardPassCalculatesOnPrefixes) {
   EXPECT_EQ(calculations(), 5);
 }
 
+// Both passes ("plain." and "walk.") after every calculation failed: nothing is shown.
+void expect_every_calculation_failed(const std::map<std::string, std::string>& r,
+                                     const std::string& plain_solver,
+                                     const std::string& walk_solver) {
+  EXPECT_EQ(r.at("plain.result"), "1");
+  EXPECT_EQ(r.at("plain.error"), plain_solver + ": Calculation failed!");
+  EXPECT_EQ(r.at("plain.first"), "0");
+  EXPECT_EQ(r.at("plain.last"), "-1");
+  EXPECT_EQ(r.at("plain.written"), "0");
+  // Every bar failed, so its start moved past the last bar.
+  EXPECT_EQ(r.at("walk.result"), "1");
+  EXPECT_EQ(r.at("walk.error"), walk_solver + ": Results out of bounds!");
+  EXPECT_EQ(r.at("walk.last"), "-1");
+  EXPECT_EQ(r.at("walk.written"), "0");
+}
+
 TEST_F(PluginEngine, FailedCalculations) {
   start("result 0");
   const auto r = run([&](const PluginApi& api) {
@@ -247,14 +269,7 @@ TEST_F(PluginEngine, FailedCalculations) {
     return call_report(api, false, kFour, plain, "plain.") +
            call_report(api, true, kWalk, walk, "walk.");
   });
-  EXPECT_EQ(r.at("plain.result"), "1");
-  EXPECT_EQ(r.at("plain.error"), "Four: Calculation failed!");
-  EXPECT_EQ(r.at("plain.first"), "0");
-  EXPECT_EQ(r.at("plain.last"), "-1");
-  // Every bar failed, so its start moved past the last bar.
-  EXPECT_EQ(r.at("walk.result"), "1");
-  EXPECT_EQ(r.at("walk.error"), "Walk: Results out of bounds!");
-  EXPECT_EQ(r.at("walk.last"), "-1");
+  expect_every_calculation_failed(r, "Four", "Walk");
 }
 
 TEST_F(PluginEngine, LargeValuesMeetDifferentThresholdsInTheTwoPasses) {
@@ -275,6 +290,106 @@ TEST_F(PluginEngine, LargeValuesMeetDifferentThresholdsInTheTwoPasses) {
   std::string values;
   for (int i = 0; i < 5; ++i) values += (i ? "," : "") + std::string(stored);
   EXPECT_EQ(r.at("walk.values"), values);
+}
+
+}  // namespace
+
+namespace {
+
+// A host program that holds the solver library in its global scope (linked with it, or loaded
+// with RTLD_GLOBAL) still gets the server's answers: the plug-in's calls reach OrvaLink, never
+// the library of the same function names that the host loaded first.
+TEST_F(PluginEngine, ASolverLibraryInTheHostsGlobalScopeIsNotCalledInstead) {
+  start("output 1.5");
+  const auto r = run(
+      [&](const PluginApi& api) {
+        TestChart plain(100), walk(10);
+        return call_report(api, false, kFour, plain, "plain.") +
+               call_report(api, true, kWalk, walk, "walk.");
+      },
+      orva_test::build_path("lib/liborvacore.so"));
+  EXPECT_EQ(r.at("plain.result"), "0") << r.at("plain.error");
+  EXPECT_EQ(r.at("plain.last"), "99");
+  EXPECT_EQ(r.at("walk.result"), "0") << r.at("walk.error");
+  EXPECT_EQ(r.at("walk.values"), "1.5,1.5,1.5,1.5,1.5");
+  EXPECT_EQ(calculations(), 6) << "every calculation reached the server's library";
+}
+
+// A stand-in for the server that offers the one solver "Alpha" and answers its limits; the
+// calculations are answered by `calculation`.
+orva_test::RecordingListener::Answer alpha_server(
+    const std::function<std::string(const orva_test::RecordedRequest&)>& calculation) {
+  using orva_test::count_response;
+  auto limits = orva_test::scripted({
+      {"Solvers-Count", count_response("Solvers-Count", 1)},
+      {"Solver-Name",
+       "<Orva:Solver-NameResponse><sSolver>Alpha</sSolver></Orva:Solver-NameResponse>"},
+      {"Solver-MinInputLen", count_response("Solver-MinInputLen", 1)},
+      {"Solver-MaxInputLen", count_response("Solver-MaxInputLen", 1000)},
+      {"Solver-MaxNumInputs", count_response("Solver-MaxNumInputs", 7)},
+      {"Solver-MinNumOutputs", count_response("Solver-MinNumOutputs", 1)},
+      {"Solver-MaxNumOutputs", count_response("Solver-MaxNumOutputs", 1)},
+      {"Solver-MinForecastLen", count_response("Solver-MinForecastLen", 1)},
+      {"Solver-MaxForecastLen", count_response("Solver-MaxForecastLen", 1)},
+  });
+  return [limits, calculation](const orva_test::RecordedRequest& r) {
+    return r.operation() == "Solver-CalculateForecasts" ? calculation(r) : limits(r);
+  };
+}
+
+// A CalcOutput of `n` outputs of 1.5, with variances to match.
+std::string calc_output(int n) {
+  std::string items;
+  for (int i = 0; i < n; ++i) items += "<item>1.5</item>";
+  const std::string array = " xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[" +
+                            std::to_string(n) + "]\">" + items;
+  return orva_test::soap_answer("<Orva:CalcOutput><vdOutputMatrix" + array +
+                                "</vdOutputMatrix><vdVarianceMatrix" + array +
+                                "</vdVarianceMatrix></Orva:CalcOutput>");
+}
+
+// A calculation that the server refuses with a Client fault has failed: nothing is shown.
+TEST(PluginEngineExchanges, ACalculationRefusedWithAClientFaultFails) {
+  orva_test::RecordingListener server(alpha_server([](const orva_test::RecordedRequest&) {
+    return orva_test::fault_answer("SOAP-ENV:Client", "refused");
+  }));
+  ASSERT_TRUE(server.listening());
+  UserEnv env;
+  const std::string report = in_plugin_process(env, [](const PluginApi& api) {
+    TestChart plain(100), walk(10);
+    return call_report(api, false, 0, plain, "plain.") + call_report(api, true, 0, walk, "walk.");
+  });
+  const auto r = orva_test::parse_report(report);
+  ASSERT_EQ(report.find("child failed"), std::string::npos) << report;
+  expect_every_calculation_failed(r, "Alpha", "Alpha");
+}
+
+// The server goes away in the middle of a walk-forward: the first bar without it pays for one
+// start of the registered server, the bars after it fail at once without starting it again.
+TEST(PluginEngineExchanges, AServerThatIsGoneIsStartedOnceNotOncePerBar) {
+  std::atomic<int> answered{0};
+  std::atomic<bool> gone{false};
+  orva_test::RecordingListener server([&](const orva_test::RecordedRequest& r) {
+    if (gone) return std::string();  // closed unanswered, as by a server that has ended
+    if (r.operation() != "Solver-CalculateForecasts") return alpha_server(nullptr)(r);
+    if (++answered == 2) gone = true;
+    return calc_output(100);
+  });
+  ASSERT_TRUE(server.listening());
+  UserEnv env;
+  orva_test::Launcher launcher(env.root().file("the server"), env.root().file("launches.log"),
+                               false);
+  orva_test::register_server_path(env, launcher.path());
+  const std::string report = in_plugin_process(env, [](const PluginApi& api) {
+    TestChart walk(40);  // 20 calculations, bars 20 to 39
+    return call_report(api, true, 0, walk);
+  });
+  const auto r = orva_test::parse_report(report);
+  ASSERT_EQ(report.find("child failed"), std::string::npos) << report;
+  EXPECT_EQ(answered, 2);
+  EXPECT_EQ(r.at("result"), "1");
+  EXPECT_EQ(r.at("error"), "Alpha: Results out of bounds!");
+  EXPECT_EQ(launcher.starts(), std::vector<std::string>{"launched 0"});
 }
 
 }  // namespace

@@ -20,13 +20,19 @@ void write_all(int fd, const std::string& text) {
 }
 
 [[noreturn]] void child(const UserEnv& env,
-                        const std::function<std::string(const PluginApi&)>& body, int out) {
+                        const std::function<std::string(const PluginApi&)>& body, int out,
+                        const std::string& global_library) {
   for (const auto& [name, value] : const_cast<UserEnv&>(env).vars()) {
     if (name == "DISPLAY" && value.empty()) {
       unsetenv("DISPLAY");
     } else {
       setenv(name.c_str(), value.c_str(), 1);
     }
+  }
+  if (!global_library.empty() && !dlopen(global_library.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+    const char* why = dlerror();
+    write_all(out, std::string("child failed: ") + (why ? why : "dlopen"));
+    _exit(1);
   }
   void* handle = dlopen(build_path("lib/liborvachart.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
@@ -60,14 +66,15 @@ void write_all(int fd, const std::string& text) {
 }  // namespace
 
 std::string in_plugin_process(const UserEnv& env,
-                              const std::function<std::string(const PluginApi&)>& body) {
+                              const std::function<std::string(const PluginApi&)>& body,
+                              const std::string& global_library) {
   int fds[2];
   if (pipe(fds) != 0) return "child failed: pipe";
   const pid_t pid = fork();
   if (pid < 0) return "child failed: fork";
   if (pid == 0) {
     close(fds[0]);
-    child(env, body, fds[1]);
+    child(env, body, fds[1], global_library);
   }
   close(fds[1]);
   std::string report;

@@ -23,9 +23,11 @@ struct PluginApi {
 
 // Forks; the child takes `env`'s per-user folders, loads lib/liborvachart.so and returns what
 // `body` returns. The parent gets that text, or a text starting with "child failed" when the
-// child could not load the plug-in or did not end normally.
+// child could not load the plug-in or did not end normally. With `global_library`, the child
+// first loads that library into its global scope, as a host program linked with it would have.
 std::string in_plugin_process(const UserEnv& env,
-                              const std::function<std::string(const PluginApi&)>& body);
+                              const std::function<std::string(const PluginApi&)>& body,
+                              const std::string& global_library = "");
 
 // "key=value" lines, as the bodies report what they saw; a value may not hold a newline.
 std::map<std::string, std::string> parse_report(const std::string& report);

@@ -185,24 +185,31 @@ TEST(PluginRegistration, WithoutAServerNoSolverIsOffered) {
 }
 
 TEST(PluginRegistration, EverySolverIndexIsOffered) {
+  const std::string three =
+      "solver Naive 1 1 1 100 1 7 1 1 0 0\n"
+      "solver Holt-Winters 1 1 1 100 1 7 1 1 0 0\n"
+      "solver --- 1 1 1 100 1 7 1 1 0 0\n";
   struct Case {
     const char* what;
     std::string script;
     std::vector<std::string> keywords;
+    std::string global_library = "";  // loaded into the host's global scope first
   } cases[] = {
       {"one solver", "solver Only 1 1 1 100 1 7 1 1 0 0\n", {"Only"}},
-      {"three solvers, hyphens removed",
-       "solver Naive 1 1 1 100 1 7 1 1 0 0\n"
-       "solver Holt-Winters 1 1 1 100 1 7 1 1 0 0\n"
-       "solver --- 1 1 1 100 1 7 1 1 0 0\n",
-       {"Naive", "HoltWinters", ""}},
+      {"three solvers, hyphens removed", three, {"Naive", "HoltWinters", ""}},
+      // The host's own solver library (with no solver folder open, so no solvers) answers
+      // nothing: the names come from the server, through OrvaLink.
+      {"three solvers, the solver library in the host's global scope",
+       three,
+       {"Naive", "HoltWinters", ""},
+       orva_test::build_path("lib/liborvacore.so")},
   };
   for (const Case& c : cases) {
     UserEnv env;
     env.use_fake_core(c.script);
     Server server(env);
     ASSERT_TRUE(server.listening()) << c.what;
-    const std::string report = in_plugin_process(env, registration_report);
+    const std::string report = in_plugin_process(env, registration_report, c.global_library);
     ASSERT_EQ(report.find("child failed"), std::string::npos) << c.what << ": " << report;
     const auto r = orva_test::parse_report(report);
     expect_fixed_registration(r, static_cast<int>(c.keywords.size()), c.what);

@@ -143,7 +143,11 @@ struct Call {
 
 class LinkForecastTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { link_api(); }
+  // Loaded while a server answers, so that the load's auto-start holds nothing off.
+  static void SetUpTestSuite() {
+    RecordingListener answering(scripted({}));
+    link_api();
+  }
   void SetUp() override { use_in_process(env_); }
 
   const LinkApi& nx = link_api();
@@ -321,13 +325,14 @@ TEST_F(LinkForecastTest, UpdateSendsTheUpdateOperation) {
 }
 
 // A failed forecast exchange returns the runtime's own status, and nothing of the caller's changes.
+// A Client fault, whose status would read as success, has a code of its own.
 TEST_F(LinkForecastTest, AFailedForecastExchangeReturnsTheRuntimesStatus) {
   const struct {
     const char* name;
     std::string reply;
     int status;
   } cases[] = {
-      {"client fault", fault_answer("SOAP-ENV:Client", "bad request"), SOAP_CLI_FAULT},
+      {"client fault", fault_answer("SOAP-ENV:Client", "bad request"), ORVA_LINK_CLIENT_FAULT},
       {"server fault", fault_answer("SOAP-ENV:Server", "broken"), SOAP_SVR_FAULT},
       {"closed unanswered", "", SOAP_EOF},
   };
@@ -344,6 +349,7 @@ TEST_F(LinkForecastTest, AFailedForecastExchangeReturnsTheRuntimesStatus) {
 
     EXPECT_EQ(call.run(nx), c.status);
     EXPECT_NE(c.status, 0);
+    EXPECT_NE(c.status, 1) << "no failed exchange reads as success";
     EXPECT_EQ(call.out, untouched.out);
     EXPECT_EQ(call.var, untouched.var);
     EXPECT_EQ(call.dates, untouched.dates);
@@ -389,13 +395,46 @@ TEST_F(LinkForecastTest, AFailingSolverLeavesTheCallersDataAlone) {
   EXPECT_EQ(call.names, untouched.names);
 }
 
+// A call with no server waits for the start and fails. That start, which found no server even
+// after its wait, holds off the starts of the next ten seconds: their calls fail at once, without
+// launching or waiting (but a server that answers is used); the first call after that launches the
+// registered program and waits again. The call that succeeds in the end leaves no hold-off behind.
 TEST_F(LinkForecastTest, WithNoServerAndNothingRegisteredTheCallFailsAfterTheWait) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
   Call call;
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = Clock::now();
 
   EXPECT_EQ(call.run(nx), 0);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  const auto failed_at = Clock::now();
+  EXPECT_GE(failed_at - start, milliseconds(1000));
   EXPECT_EQ(call.out_values(), repeat(15, 7));
+
+  env_.use_fake_core("solver Alpha 20 0 1 100 1 1 1 1 0 64\noutput 3\n");
+  use_in_process(env_);
+  Launcher launcher(env_.root().file("the server"), env_.root().file("launches.log"), true);
+  register_server_path(env_, launcher.path());
+  LaunchedServers servers(env_);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("held-off call " + std::to_string(i));
+    const auto before = Clock::now();
+    EXPECT_EQ(call.run(nx), 0);
+    EXPECT_LT(Clock::now() - before, milliseconds(1000)) << "no wait";
+  }
+  {
+    RecordingListener listener(forecast_script(20, {{}, {}, repeat(15, 5), repeat(15, 0.5), {}}));
+    EXPECT_EQ(call.run(nx), 1) << "a server that answers is used at once";
+  }
+  EXPECT_TRUE(launcher.starts().empty());
+  ASSERT_LT(Clock::now() - failed_at, std::chrono::seconds(10)) << "the calls above were held off";
+
+  std::this_thread::sleep_until(failed_at + std::chrono::seconds(10));
+  Call after;
+  const auto before = Clock::now();
+  EXPECT_EQ(after.run(nx), 1);
+  EXPECT_GE(Clock::now() - before, milliseconds(1000)) << "the start waited again";
+  EXPECT_EQ(launcher.starts(), std::vector<std::string>{"launched 0"});
+  EXPECT_EQ(after.out_values(), repeat(15, 3));
 }
 
 // With no server the call starts the registered one and goes on. The length query ran before the

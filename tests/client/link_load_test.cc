@@ -1,10 +1,16 @@
 // Loading OrvaLink: the auto-start sequence of its load hook, seen from a program that loads the
 // library with dlopen (a fresh process per case).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,6 +140,137 @@ TEST_F(LinkLoadTest, RegisteredPathsLongerThanTheValueBufferAreNotLaunched) {
 
     EXPECT_EQ(report.at("loaded"), "1");
     EXPECT_EQ(launcher.starts().size(), c.starts);
+  }
+}
+
+// A start that found no server even after its wait, the load's own included, holds off the starts
+// of the next ten seconds: the forecasts right after the load fail at once, launching nothing.
+TEST_F(LinkLoadTest, AfterALoadThatFoundNoServerForecastsFailAtOnce) {
+  Launcher launcher = registered_launcher(env_, false);
+
+  const Report report = load(env_, {"forecast", "Naive", "forecast", "Naive"});
+
+  EXPECT_EQ(report.at("loaded"), "1");
+  EXPECT_GE(load_ms(report), 1000);
+  EXPECT_EQ(launcher.starts(), std::vector<std::string>{"launched 0"}) << "the load's start only";
+  for (const char* key : {"forecast", "forecast2"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(report.at(key).substr(0, 2), "0 ");
+    EXPECT_LT(std::stol(report.at(std::string(key) + "_ms")), 1000) << "no wait";
+  }
+}
+
+// An address that names no host fails at once, as one where no server listens does: no exchange
+// ever reaches the program's standard output or reads its standard input, even when that input
+// holds a well-formed answer.
+TEST_F(LinkLoadTest, AnAddressWithoutAHostNeverUsesTheStandardStreams) {
+  RecordingListener listener(scripted({}));  // answers the load, so that it waits for nothing
+  ASSERT_TRUE(listener.listening());
+  const std::string answer = env_.root().file("answer.http");
+  write_file(answer, soap_answer("<Orva:Server-IsActiveResponse><bResult>true</bResult>"
+                                 "</Orva:Server-IsActiveResponse>"));
+  for (const char* address : {"", "http://", "http://:18041", "http://[]:18041"}) {
+    SCOPED_TRACE(std::string("address \"") + address + "\"");
+    listener.clear();
+
+    const Report report = load(env_, {"input", answer, "active-at", address, "address", address,
+                                      "active", "count", "forecast", "Naive"});
+
+    EXPECT_EQ(report.at("active_at"), "0");
+    EXPECT_EQ(report.at("active"), "0");
+    EXPECT_EQ(report.at("count"), "0");
+    EXPECT_EQ(report.at("forecast").substr(0, 2), "0 ");
+    EXPECT_EQ(report.at("input_read"), "0");
+    EXPECT_EQ(listener.operations(), kTwoChecks) << "the load's checks reach the server, no more";
+  }
+}
+
+// `path` as a relative path from this program's working directory (which the probe shares).
+std::string relative_from_here(const std::string& path) {
+  char here[4096];
+  if (!getcwd(here, sizeof here)) return path;
+  std::string up;
+  for (const char* p = here; *p; ++p)
+    if (*p == '/' && p[1] != '\0') up += "../";
+  return up + path.substr(1);
+}
+
+// The registered path is run only when nobody but the caller can have written it: the value and
+// every folder from the settings root down are the caller's and writable by nobody else, with no
+// symbolic link on the way. A relative path is never run.
+TEST_F(LinkLoadTest, ARegisteredPathThatAnotherUserCouldHaveWrittenIsNotRun) {
+  const bool can_give_away = geteuid() == 0;
+  struct Case {
+    const char* what;
+    std::function<bool(const UserEnv&, const Launcher&)> change;  // false: cannot be arranged
+    size_t starts;
+  };
+  const auto key = [](const UserEnv& env) {
+    return env.config_home() + "/Zentor/Orva/Vavarira Duvara/SOAP Server";
+  };
+  const auto mode = [](std::string path, mode_t m) { return chmod(path.c_str(), m) == 0; };
+  const auto owner = [](std::string path) { return chown(path.c_str(), 65534, 65534) == 0; };
+  const Case cases[] = {
+      {"private throughout", [](const UserEnv&, const Launcher&) { return true; }, 1},
+      {"value writable by the group",
+       [&](const UserEnv& e, const Launcher&) { return mode(key(e) + "/ServerPath", 0620); }, 0},
+      {"value writable by others",
+       [&](const UserEnv& e, const Launcher&) { return mode(key(e) + "/ServerPath", 0602); }, 0},
+      {"key folder writable by others",
+       [&](const UserEnv& e, const Launcher&) { return mode(key(e), 0777); }, 0},
+      {"product folder writable by the group",
+       [&](const UserEnv& e, const Launcher&) { return mode(e.config_home() + "/Zentor", 0770); },
+       0},
+      {"settings root writable by others, sticky",
+       [&](const UserEnv& e, const Launcher&) { return mode(e.config_home(), 01777); }, 0},
+      {"a symbolic link on the way",
+       [](const UserEnv& e, const Launcher&) {
+         const std::string orva = e.config_home() + "/Zentor/Orva";
+         return rename(orva.c_str(), (orva + ".real").c_str()) == 0 &&
+                symlink("Orva.real", orva.c_str()) == 0;
+       },
+       0},
+      {"value of another user",
+       [&](const UserEnv& e, const Launcher&) {
+         return can_give_away && owner(key(e) + "/ServerPath");
+       },
+       0},
+      {"folder of another user",
+       [&](const UserEnv& e, const Launcher&) {
+         return can_give_away && owner(e.config_home() + "/Zentor/Orva");
+       },
+       0},
+      {"a relative path",
+       [](const UserEnv& e, const Launcher& l) {
+         register_server_path(e, relative_from_here(l.path()));
+         return true;
+       },
+       0},
+  };
+  // Every case waits its second, so they run side by side, once all their files are written (a
+  // program that is being written while another thread starts a process cannot be run).
+  std::vector<std::unique_ptr<UserEnv>> envs;
+  std::vector<Launcher> launchers;
+  std::vector<bool> arranged;
+  for (const Case& c : cases) {
+    envs.push_back(std::make_unique<UserEnv>());
+    launchers.push_back(registered_launcher(*envs.back(), false));
+    arranged.push_back(c.change(*envs.back(), launchers.back()));
+  }
+  std::vector<std::future<Report>> reports;
+  for (size_t i = 0; i < envs.size(); ++i) {
+    const UserEnv& env = *envs[i];
+    reports.push_back(std::async(std::launch::async, [&env] { return load(env); }));
+  }
+  for (size_t i = 0; i < envs.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const Report report = reports[i].get();
+    EXPECT_EQ(report.at("loaded"), "1");
+    if (!arranged[i]) {
+      std::printf("not checked here (needs root): %s\n", cases[i].what);
+      continue;
+    }
+    EXPECT_EQ(launchers[i].starts().size(), cases[i].starts);
   }
 }
 

@@ -2,15 +2,29 @@
 // time would, and reports what it saw. Everything goes to REPORT, one "key=value" line each;
 // standard output and standard error stay empty unless the library writes to them.
 //
-//   load_probe LIBRARY REPORT [forecast SOLVER]
+//   load_probe LIBRARY REPORT [STEP...]
+//
+// Steps, run in order after the load:
+//   forecast SOLVER  a five-step forecast of the series 1..20
+//   address TEXT     OrvaServerSetAddress(TEXT)
+//   input FILE       standard input reads FILE from here on
+//   active           OrvaServerIsActive(NULL)
+//   active-at TEXT   OrvaServerIsActive(TEXT)
+//   count            NXNumSolvers()
 //
 //   loaded=1|0       whether the library loaded
 //   load_ms=N        how long the load took
-//   forecast=R V...  the result of a five-step forecast of the series 1..20 and its five values
+//   forecast=R V...  the result of the first forecast and its five values; forecast_ms=N how long
+//                    it took (forecast2=, forecast2_ms= for the second, and so on)
+//   active=0|1       the result of the last liveness check of the stored address (active_at=
+//                    that of a given endpoint)
+//   count=N          the result of the last count
+//   input_read=N     how many bytes of the input file were read (after an input step)
 //   children=N       child processes of this program still there at the end
 //   zombies=N        those of them that ended without being reaped
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -24,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "client/orva_link.h"
 #include "solver/nx_solver.h"
 
 namespace {
@@ -64,19 +79,53 @@ int main(int argc, char** argv) {
   std::fprintf(report, "loaded=%d\nload_ms=%lld\n", library ? 1 : 0,
                static_cast<long long>(took.count()));
 
-  if (library && argc >= 5 && std::strcmp(argv[3], "forecast") == 0) {
-    auto calculate = reinterpret_cast<decltype(&NXSolverCalculateForecasts)>(
-        dlsym(library, "NXSolverCalculateForecasts"));
-    const int n = 20, horizon = 5;
-    std::vector<double> input(n), out(n + horizon, HUGE_VAL), var(n + horizon, HUGE_VAL);
-    for (int i = 0; i < n; ++i) input[i] = i + 1;
-    const int result = calculate ? calculate(argv[4], 1, n, input.data(), 1, horizon, out.data(),
-                                             var.data(), nullptr, nullptr, 0, nullptr, 0, nullptr)
-                                 : -1;
-    std::fprintf(report, "forecast=%d", result);
-    for (int step = 0; step < horizon; ++step) std::fprintf(report, " %.17g", out[n + step]);
-    std::fprintf(report, "\n");
+  bool input_given = false;
+  int forecasts = 0;
+  for (int at = 3; library && at < argc; ++at) {
+    const std::string step = argv[at];
+    const char* value = at + 1 < argc ? argv[at + 1] : "";
+    if (step == "forecast") {
+      ++at;
+      auto calculate = reinterpret_cast<decltype(&NXSolverCalculateForecasts)>(
+          dlsym(library, "NXSolverCalculateForecasts"));
+      const int n = 20, horizon = 5;
+      std::vector<double> input(n), out(n + horizon, HUGE_VAL), var(n + horizon, HUGE_VAL);
+      for (int i = 0; i < n; ++i) input[i] = i + 1;
+      const auto began = std::chrono::steady_clock::now();
+      const int result = calculate ? calculate(value, 1, n, input.data(), 1, horizon, out.data(),
+                                               var.data(), nullptr, nullptr, 0, nullptr, 0, nullptr)
+                                   : -1;
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - began);
+      const std::string key =
+          ++forecasts == 1 ? "forecast" : "forecast" + std::to_string(forecasts);
+      std::fprintf(report, "%s=%d", key.c_str(), result);
+      for (int step = 0; step < horizon; ++step) std::fprintf(report, " %.17g", out[n + step]);
+      std::fprintf(report, "\n%s_ms=%lld\n", key.c_str(), static_cast<long long>(ms.count()));
+    } else if (step == "address") {
+      ++at;
+      auto set =
+          reinterpret_cast<decltype(&OrvaServerSetAddress)>(dlsym(library, "OrvaServerSetAddress"));
+      if (set) set(value);
+    } else if (step == "input") {
+      ++at;
+      const int fd = open(value, O_RDONLY);
+      if (fd >= 0 && dup2(fd, 0) == 0) input_given = true;
+      if (fd > 0) close(fd);
+    } else if (step == "active" || step == "active-at") {
+      auto active =
+          reinterpret_cast<decltype(&OrvaServerIsActive)>(dlsym(library, "OrvaServerIsActive"));
+      const bool given = step == "active-at";
+      if (given) ++at;
+      std::fprintf(report, "%s=%d\n", given ? "active_at" : "active",
+                   active ? active(given ? value : nullptr) : -1);
+    } else if (step == "count") {
+      auto count = reinterpret_cast<decltype(&NXNumSolvers)>(dlsym(library, "NXNumSolvers"));
+      std::fprintf(report, "count=%d\n", count ? count() : -1);
+    }
   }
+  if (input_given)
+    std::fprintf(report, "input_read=%lld\n", static_cast<long long>(lseek(0, 0, SEEK_CUR)));
 
   int children = 0, zombies = 0;
   count_children(&children, &zombies);

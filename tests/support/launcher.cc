@@ -18,6 +18,7 @@ void register_server_path(const UserEnv& env, const std::string& path) {
   const std::string value = env.config_home() + "/Zentor/Orva/Vavarira Duvara/SOAP Server/ServerPath";
   make_folders(value);
   write_file(value, path);
+  chmod(value.c_str(), 0600);  // as the server writes it, whatever the test's umask
 }
 
 Launcher::Launcher(const std::string& path, const std::string& log, bool then_server)

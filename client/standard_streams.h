@@ -1,0 +1,19 @@
+// Keeping every exchange off the process's standard input and output.
+#ifndef ORVA_CLIENT_STANDARD_STREAMS_H
+#define ORVA_CLIENT_STANDARD_STREAMS_H
+
+struct soap;
+
+namespace orva::link {
+
+// Prepares `ctx`, already set up, for exchanges with `endpoint`. The toolkit takes an exchange
+// whose address names no host ("", "http://", "http://:18041") to the standard output and input:
+// the request would reach the host program's terminal or pipe, and whatever its input holds would
+// be read as the answer. Here such an exchange fails at once with the status of an unreachable
+// server, and the context's stream descriptors name no file at all, so that no path of the
+// toolkit can reach the standard streams.
+void keep_off_standard_streams(struct soap* ctx, const char* endpoint);
+
+}  // namespace orva::link
+
+#endif  // ORVA_CLIENT_STANDARD_STREAMS_H
