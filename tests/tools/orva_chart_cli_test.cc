@@ -96,6 +96,8 @@ TEST_F(OrvaChartTest, UsageErrorsExitWithTwoAndSayWhat) {
       {{"--walk-forward=yes", "--solver", "Naive", prices}, "option --walk-forward takes no value"},
       {{"--list", prices}, "--list takes no other arguments"},
       {{"--list", "--solver", "Naive"}, "--list takes no other arguments"},
+      {{"--list", "--report", "r.csv"}, "--list takes no other arguments"},
+      {{"--solver", "Naive", "--report", "r.csv", prices}, "--report is the error of a backtest"},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -208,12 +210,12 @@ TEST_F(OrvaChartTest, ForecastAsCsvAndSvg) {
     EXPECT_TRUE(has(chart, part)) << part;
 }
 
-TEST_F(OrvaChartTest, WalkForwardLeavesTheFirstHalfBlank) {
+TEST_F(OrvaChartTest, WalkForwardLeavesTheFirstHalfBlankAndReportsItsError) {
   start_server();
   const std::string prices = shuffled_prices();
-  const std::string svg = env_.root().file("walk.svg");
-  const ProgramRun run =
-      orva_chart({"--walk-forward", "--solver", "Four", "--svg", svg, "--csv", "-", prices});
+  const std::string svg = env_.root().file("walk.svg"), report = env_.root().file("report.csv");
+  const ProgramRun run = orva_chart({"--walk-forward", "--solver", "Four", "--svg", svg, "--csv",
+                                     "-", "--report", report, prices});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<std::string> rows = lines_of(run.out);
   ASSERT_EQ(rows.size(), 21u) << run.out;
@@ -229,6 +231,19 @@ TEST_F(OrvaChartTest, WalkForwardLeavesTheFirstHalfBlank) {
                   "(2016-03-11 to 2016-03-20)\n"))
       << run.err;
   EXPECT_TRUE(has(read_file(svg), "Backtest (walk-forward)"));
+
+  // Bars 11 to 20 close at 111 to 120, each forecast 1.5: errors 109.5 to 118.5, the naive
+  // forecast off by 1 on each, every move up and every forecast below the close before.
+  const char* const measures =
+      "MAE 114, RMSE 114, MAPE 98.7%, sMAPE 194.9%, MASE 114, direction 0% right (of 10 moves)";
+  EXPECT_TRUE(has(run.err, std::string("Error over 10 bars: ") + measures + "\n")) << run.err;
+  EXPECT_TRUE(has(run.err, "Report: " + report + "\n")) << run.err;
+  const std::string csv = read_file(report);
+  EXPECT_EQ(csv.substr(0, csv.find('\n') + 1),
+            "Security,Solver,First,Last,Bars,MAE,RMSE,MAPE,sMAPE,MASE,Direction\n");
+  EXPECT_TRUE(has(csv, "\nprices,Four,2016-03-11,2016-03-20,10,114,114.036,98.7005,194.869,114,0\n")) << csv;
+  EXPECT_TRUE(has(read_file(svg), std::string("Backtest error over 10 bars: ") + measures))
+      << "the chart shows the error in its margin";
 }
 
 TEST_F(OrvaChartTest, WithoutOutputOptionsTheCsvGoesToStandardOutput) {
