@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -284,27 +282,19 @@ std::string on_terminal(const std::vector<std::string>& args, const std::vector<
                         int* exit_code) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "(no terminal)";
-  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  const std::string program = build_path("bin/orva-chart");
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, slave, 2);
-  posix_spawn_file_actions_addclose(&actions, master);
-  pid_t pid = -1;
-  const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  SpawnSpec spec;
+  spec.program = build_path("bin/orva-chart");
+  spec.args = args;
+  spec.own_environment = true;
+  spec.environment = env;
+  spec.out = ChildStream::null();
+  spec.err = ChildStream::descriptor(slave);
+  const pid_t pid = spawn(spec).pid;
   close(slave);
   std::string seen;
-  if (spawned == 0) {
+  if (pid > 0) {
     char chunk[4096];
     for (;;) {
       pollfd p{master, POLLIN, 0};
@@ -313,9 +303,7 @@ std::string on_terminal(const std::vector<std::string>& args, const std::vector<
       if (n <= 0) break;  // the terminal closed: the program ended
       seen.append(chunk, static_cast<size_t>(n));
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    *exit_code = wait_for_exit(pid, 60);
   }
   close(master);
   return seen;
