@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "chart/plugin_process.h"
-#include "chart/stub_solver_server.h"
-#include "support/test_env.h"
+#include "tests/chart/plugin_process.h"
+#include "tests/chart/stub_solver_server.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

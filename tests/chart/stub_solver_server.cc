@@ -1,4 +1,4 @@
-#include "chart/stub_solver_server.h"
+#include "tests/chart/stub_solver_server.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_listener.h"
+#include "tests/support/recording_listener.h"
 
 namespace orva_test {
 

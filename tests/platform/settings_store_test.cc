@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/settings_store.h"
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace orva_test {
 namespace {

@@ -1,9 +1,9 @@
-#include "support/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "support/spawn.h"
+#include "tests/support/spawn.h"
 
 namespace orva_test {
 

@@ -1,4 +1,4 @@
-#include "support/memory.h"
+#include "tests/support/memory.h"
 
 #include <cstdlib>
 #include <fstream>

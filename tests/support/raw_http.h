@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/server.h"
+#include "tests/support/server.h"
 
 namespace orva_test {
 

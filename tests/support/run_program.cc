@@ -1,4 +1,4 @@
-#include "support/run_program.h"
+#include "tests/support/run_program.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "support/spawn.h"
+#include "tests/support/spawn.h"
 
 namespace orva_test {
 

@@ -1,4 +1,4 @@
-#include "support/server.h"
+#include "tests/support/server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

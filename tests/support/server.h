@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
-#include "support/user_env.h"
+#include "tests/support/child_process.h"
+#include "tests/support/user_env.h"
 
 namespace orva_test {
 

@@ -1,4 +1,4 @@
-#include "support/spawn.h"
+#include "tests/support/spawn.h"
 
 #include <fcntl.h>
 #include <signal.h>

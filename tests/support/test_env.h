@@ -5,14 +5,14 @@
 #ifndef ORVA_TESTS_SUPPORT_TEST_ENV_H
 #define ORVA_TESTS_SUPPORT_TEST_ENV_H
 
-#include "support/child_process.h"
-#include "support/memory.h"
-#include "support/raw_http.h"
-#include "support/run_program.h"
-#include "support/server.h"
-#include "support/spawn.h"
-#include "support/temp_folder.h"
-#include "support/user_env.h"
-#include "support/xml_scraping.h"
+#include "tests/support/child_process.h"
+#include "tests/support/memory.h"
+#include "tests/support/raw_http.h"
+#include "tests/support/run_program.h"
+#include "tests/support/server.h"
+#include "tests/support/spawn.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/user_env.h"
+#include "tests/support/xml_scraping.h"
 
 #endif  // ORVA_TESTS_SUPPORT_TEST_ENV_H

@@ -1,4 +1,4 @@
-#include "support/user_env.h"
+#include "tests/support/user_env.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "support/xml_scraping.h"
+#include "tests/support/xml_scraping.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tray/x_session.h"
+#include "tests/tray/x_session.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <thread>
 
-#include "support/spawn.h"
+#include "tests/support/spawn.h"
 
 extern char** environ;
 
