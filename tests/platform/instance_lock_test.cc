@@ -1,19 +1,19 @@
 // The instance lock's fallback folder in /tmp, used when the user has no runtime folder: taken
 // only when it is this user's own, private folder. Each case runs in a child process with a
 // private /tmp (a mount namespace of its own), so that no real folder of this machine is touched.
+#include "platform/instance_lock.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <functional>
 #include <string>
-
-#include "platform/instance_lock.h"
 
 namespace orva_test {
 namespace {
@@ -75,7 +75,8 @@ TEST(InstanceLockFallback, AFolderThatIsNotThisUsersPrivateOneIsRefused) {
        }},
       {"a link to a private folder",
        [] {
-         return mkdir("/tmp/real", 0700) == 0 && symlink("/tmp/real", fallback_folder().c_str()) == 0;
+         return mkdir("/tmp/real", 0700) == 0 &&
+                symlink("/tmp/real", fallback_folder().c_str()) == 0;
        }},
       {"a file", [] { return creat(fallback_folder().c_str(), 0600) >= 0; }},
   };

@@ -1,8 +1,10 @@
 // The settings store on real folders: where values go, what it refuses, the modes it gives, and
 // that a value is replaced whole.
-#include <gtest/gtest.h>
+#include "platform/settings_store.h"
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <set>
 #include <string>
 
-#include "platform/settings_store.h"
 #include "tests/support/test_env.h"
 
 namespace orva_test {
@@ -74,9 +75,16 @@ TEST_F(SettingsStore, AKeyIsAFolderUnderTheConfigurationRootAndAValueAFile) {
 
 TEST_F(SettingsStore, KeysAndNamesThatWouldLeaveTheirFolderAreRefused) {
   const char* const keys[] = {
-      "Software\\..\\Escaped",  "Software\\Zentor\\..\\..\\x", "..",  "Software\\.\\x",
-      "Software\\\\x",          "Software\\x\\",               "\\x", "",
-      "Software/Zentor//Orva",  "Software\\x\\..",
+      "Software\\..\\Escaped",
+      "Software\\Zentor\\..\\..\\x",
+      "..",
+      "Software\\.\\x",
+      "Software\\\\x",
+      "Software\\x\\",
+      "\\x",
+      "",
+      "Software/Zentor//Orva",
+      "Software\\x\\..",
   };
   for (const char* key : keys) {
     EXPECT_FALSE(settings_write_string(key, "Value", "v")) << key;

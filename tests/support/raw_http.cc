@@ -48,9 +48,11 @@ HttpReply raw_exchange(const std::string& bytes, int port, const char* host) {
 }
 
 HttpReply post(const std::string& envelope, const char* soap_action) {
-  std::string request = "POST / HTTP/1.1\r\nHost: localhost:18041\r\n"
-                        "Content-Type: text/xml; charset=utf-8\r\n"
-                        "Content-Length: " + std::to_string(envelope.size()) + "\r\n";
+  std::string request =
+      "POST / HTTP/1.1\r\nHost: localhost:18041\r\n"
+      "Content-Type: text/xml; charset=utf-8\r\n"
+      "Content-Length: " +
+      std::to_string(envelope.size()) + "\r\n";
   if (soap_action) request += std::string("SOAPAction: ") + soap_action + "\r\n";
   request += "Connection: close\r\n\r\n" + envelope;
   return raw_exchange(request);
@@ -62,9 +64,12 @@ std::string envelope(const std::string& body, const std::string& service_uri) {
          "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-         "xmlns:Orva=\"" + service_uri + "\" "
+         "xmlns:Orva=\"" +
+         service_uri +
+         "\" "
          "SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
-         "<SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+         "<SOAP-ENV:Body>" +
+         body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 }  // namespace orva_test

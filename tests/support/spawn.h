@@ -23,9 +23,9 @@ struct ChildStream {
 };
 
 struct SpawnSpec {
-  std::string program;             // a path; it is not looked up
-  std::vector<std::string> args;   // after the program's own name
-  bool own_environment = false;    // false: the child gets this process's environment
+  std::string program;                   // a path; it is not looked up
+  std::vector<std::string> args;         // after the program's own name
+  bool own_environment = false;          // false: the child gets this process's environment
   std::vector<std::string> environment;  // "NAME=value" entries, with own_environment
   ChildStream in = ChildStream::null();  // kPipe is not offered for standard input
   ChildStream out = ChildStream::inherit();

@@ -40,8 +40,9 @@ std::vector<double> array_items(const std::string& xml, const std::string& name)
     const size_t close = inner.find('>', at);
     const size_t end = inner.find("</item>", close);
     const std::string value = inner.substr(close + 1, end - close - 1);
-    out.push_back(value == "INF" ? HUGE_VAL : value == "-INF" ? -HUGE_VAL
-                                                              : std::strtod(value.c_str(), nullptr));
+    out.push_back(value == "INF"    ? HUGE_VAL
+                  : value == "-INF" ? -HUGE_VAL
+                                    : std::strtod(value.c_str(), nullptr));
     at = end;
   }
   return out;

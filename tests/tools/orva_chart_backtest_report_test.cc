@@ -61,17 +61,29 @@ TEST(BacktestReport, MeasuresAgainstHandWorkedAnswers) {
        {4, 0.5, std::sqrt(0.375), (100 * 0.5 / 11 + 5 + 100.0 / 12) / 4,
         (200 * 0.5 / 21.5 + 200 * 0.5 / 20.5 + 200.0 / 23) / 4, 0.5, 100, 3}},
       // The first bar has none before it: it is not measured.
-      {"from the first bar", {10, 11, 10}, {99, 10.5f, 10.5f}, 0, 2,
+      {"from the first bar",
+       {10, 11, 10},
+       {99, 10.5f, 10.5f},
+       0,
+       2,
        {2, 0.5, 0.5, (100 * 0.5 / 11 + 5) / 2, (200 * 0.5 / 21.5 + 200 * 0.5 / 20.5) / 2, 0.5, 100,
         2}},
       // A forecast on the wrong side, and one that calls no move, miss; a zero close has no
       // percentage error.
-      {"misses and a zero close", {10, 12, 10, 0}, {0, 9, 12, 1}, 1, 3,
+      {"misses and a zero close",
+       {10, 12, 10, 0},
+       {0, 9, 12, 1},
+       1,
+       3,
        {3, 2, std::sqrt(14.0 / 3), (100 * 3.0 / 12 + 100 * 2.0 / 10) / 2,
         (200 * 3.0 / 21 + 200 * 2.0 / 22 + 200) / 3, 6.0 / 14, 100.0 / 3, 3}},
       {"no valid bar", {10, 11}, {0, 0}, 0, -1, {0, none, none, none, none, none, none, 0}},
       // The close never moves: no naive error to scale by, no move to call.
-      {"a flat close", {5, 5, 5}, {0, 5, 6}, 1, 2,
+      {"a flat close",
+       {5, 5, 5},
+       {0, 5, 6},
+       1,
+       2,
        {2, 0.5, std::sqrt(0.5), 10, (0 + 200.0 / 11) / 2, none, none, 0}},
   };
   for (const auto& c : cases) {

@@ -86,8 +86,9 @@ std::string report_csv(const ForecastResult& r, const BacktestReport& b) {
   std::string text = "Security,Solver,First,Last,Bars,MAE,RMSE,MAPE,sMAPE,MASE,Direction\n";
   text += csv_field(r.security) + "," + csv_field(r.solver) + ",";
   if (any) {
-    text += date_text(p.dates[static_cast<size_t>(r.first)], p.times[static_cast<size_t>(r.first)]) +
-            "," + date_text(p.dates[static_cast<size_t>(r.last)], p.times[static_cast<size_t>(r.last)]);
+    text +=
+        date_text(p.dates[static_cast<size_t>(r.first)], p.times[static_cast<size_t>(r.first)]) +
+        "," + date_text(p.dates[static_cast<size_t>(r.last)], p.times[static_cast<size_t>(r.last)]);
   } else {
     text += ",";
   }

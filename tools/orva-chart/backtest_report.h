@@ -13,12 +13,12 @@ namespace chart_host {
 // Each measure is NaN when no bar counts for it. The bars are those of the valid range that have a
 // bar before them (the naive forecast and the move need one).
 struct BacktestReport {
-  int bars = 0;        // bars measured
-  double mae = 0;      // mean absolute error
-  double rmse = 0;     // root of the mean squared error
-  double mape = 0;     // mean absolute percentage error, in %, over the bars whose close is not 0
-  double smape = 0;    // mean of 200 |e| / (|close| + |forecast|), in %, where that is defined
-  double mase = 0;     // MAE over the MAE of the naive forecast on the same bars
+  int bars = 0;          // bars measured
+  double mae = 0;        // mean absolute error
+  double rmse = 0;       // root of the mean squared error
+  double mape = 0;       // mean absolute percentage error, in %, over the bars whose close is not 0
+  double smape = 0;      // mean of 200 |e| / (|close| + |forecast|), in %, where that is defined
+  double mase = 0;       // MAE over the MAE of the naive forecast on the same bars
   double direction = 0;  // % of the bars whose close moved whose forecast had the move's sign
   int direction_bars = 0;  // the bars that count for `direction`
 };
