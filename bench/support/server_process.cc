@@ -1,9 +1,6 @@
 #include "support/server_process.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,9 +12,8 @@
 #include <thread>
 
 #include "support/build_tree.h"
+#include "tests/support/spawn.h"
 #include "support/loopback.h"
-
-extern char** environ;
 
 namespace orva_bench {
 namespace {
@@ -26,14 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 // True when `pid` has ended (and is reaped) within `limit`.
 bool wait_for_exit(pid_t pid, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  for (;;) {
-    int status = 0;
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid || r < 0) return true;
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  return orva_test::wait_for_exit(pid, std::chrono::duration<double>(limit).count()) != -1;
 }
 
 }  // namespace
@@ -43,15 +32,13 @@ ServerProcess::ServerProcess() {
     throw std::runtime_error(
         "port 18041 is already served here; run the benchmarks through bench/run.sh, which gives "
         "each one a private network namespace");
-  const std::string program = program_path("orvahost");
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
+  orva_test::SpawnSpec spec;
+  spec.program = program_path("orvahost");
+  spec.in = orva_test::ChildStream::inherit();
   // The server's one line about its socket is not part of any figure.
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
+  spec.err = orva_test::ChildStream::null();
+  pid_ = orva_test::spawn(spec).pid;
+  if (pid_ < 0) throw std::runtime_error("cannot start " + spec.program);
   const auto deadline = Clock::now() + std::chrono::seconds(5);
   while (!port_open(kServerPort)) {
     if (wait_for_exit(pid_, std::chrono::milliseconds(0))) {

@@ -2,10 +2,6 @@
 // records, and every bar from the middle on is one forecast call through OrvaLink and the
 // server), against the same walk-forward done in-process on the solver library: the same series,
 // prefix matrices, buffers and calls. On 500, 1,000 and 2,000 bars, and how the cost grows.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,9 +16,8 @@
 #include "support/server_process.h"
 #include "support/solver_library.h"
 #include "support/stats.h"
+#include "tests/support/spawn.h"
 #include "walk_forward/price_file.h"
-
-extern char** environ;
 
 namespace orva_bench {
 namespace {
@@ -36,25 +31,18 @@ constexpr int kRepeats = 3;              // per side; the median counts
 // Seconds that orva-chart takes for the walk-forward of `solver` on the file at `prices`.
 double time_orva_chart(const std::string& solver, const std::string& prices,
                        const std::string& csv) {
-  const std::string program = program_path("orva-chart");
-  std::vector<std::string> args = {program, "--walk-forward", "--solver", solver, "--csv", csv,
-                                   prices};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  orva_test::SpawnSpec spec;
+  spec.program = program_path("orva-chart");
+  spec.args = {"--walk-forward", "--solver", solver, "--csv", csv, prices};
+  spec.in = orva_test::ChildStream::inherit();
+  spec.out = orva_test::ChildStream::null();
+  spec.err = orva_test::ChildStream::null();
   const auto start = Clock::now();
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " + program);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const pid_t pid = orva_test::spawn(spec).pid;
+  if (pid < 0) throw std::runtime_error("cannot start " + spec.program);
+  const int exit_code = orva_test::wait_for_exit(pid, 1e9);
   const double seconds = seconds_between(start, Clock::now());
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (exit_code != 0)
     throw std::runtime_error("orva-chart failed on " + prices + " with " + solver);
   return seconds;
 }

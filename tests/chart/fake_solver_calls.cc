@@ -1,4 +1,4 @@
-#include "chart/fake_solver_calls.h"
+#include "tests/chart/fake_solver_calls.h"
 
 #include <stdexcept>
 

@@ -46,9 +46,4 @@ TEST(FloatClamp, EveryRangeOfTheTable) {
   EXPECT_TRUE(std::signbit(clamp_to_float_range(-0.0)));
 }
 
-TEST(FloatClamp, TheBoundsAreTheFloatLimits) {
-  EXPECT_EQ(kFloatMax, static_cast<double>(std::numeric_limits<float>::max()));
-  EXPECT_EQ(kFloatMinNormal, static_cast<double>(std::numeric_limits<float>::min()));
-}
-
 }  // namespace

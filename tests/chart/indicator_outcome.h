@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "chart/fake_solver_calls.h"
+#include "tests/chart/fake_solver_calls.h"
 #include "chart/indicator.h"
-#include "chart/test_chart.h"
+#include "tests/chart/test_chart.h"
 
 namespace orva_test {
 

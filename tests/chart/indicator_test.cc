@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "chart/indicator_outcome.h"
+#include "tests/chart/indicator_outcome.h"
 
 namespace {
 

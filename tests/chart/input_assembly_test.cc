@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/test_chart.h"
+#include "tests/chart/test_chart.h"
 
 namespace {
 

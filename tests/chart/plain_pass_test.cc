@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "chart/indicator_outcome.h"
+#include "tests/chart/indicator_outcome.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "chart/plugin_process.h"
-#include "chart/test_chart.h"
-#include "support/launcher.h"
-#include "support/recording_listener.h"
-#include "support/test_env.h"
+#include "tests/chart/plugin_process.h"
+#include "tests/chart/test_chart.h"
+#include "tests/support/launcher.h"
+#include "tests/support/recording_listener.h"
+#include "tests/support/test_env.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "chart/plugin_process.h"
+#include "tests/chart/plugin_process.h"
 
 #include <dlfcn.h>
 #include <sys/wait.h>

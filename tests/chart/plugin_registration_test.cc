@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "chart/plugin_process.h"
-#include "chart/stub_solver_server.h"
-#include "support/test_env.h"
+#include "tests/chart/plugin_process.h"
+#include "tests/chart/stub_solver_server.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -115,24 +115,27 @@ void expect_fixed_registration(const std::map<std::string, std::string>& r, int 
     auto it = r.find(key);
     return it == r.end() ? std::string("(missing)") : it->second;
   };
-  EXPECT_EQ(at("info.result"), "0") << what;
-  EXPECT_EQ(at("info.copyright_terminated"), "1") << what;
-  EXPECT_EQ(at("info.last_byte_kept"), "1") << what;
-  EXPECT_EQ(at("info.functions"), "2") << what;
-  EXPECT_EQ(at("info.version"), "1") << what;
-
-  EXPECT_EQ(at("function0.result"), "0") << what;
-  EXPECT_EQ(at("function0.name"), "OrvaEngine") << what;
-  EXPECT_EQ(at("function0.description"), "Orva Verurav Izidaz") << what;
-  EXPECT_EQ(at("function0.args"), "1") << what;
-  EXPECT_EQ(at("function1.result"), "0") << what;
-  EXPECT_EQ(at("function1.name"), "OrvaEngineEx") << what;
-  EXPECT_EQ(at("function1.description"), "Orva Engine Backtest") << what;
-  EXPECT_EQ(at("function1.args"), "1") << what;
-  for (const char* f : {"function-1", "function2"}) {
-    EXPECT_EQ(at(std::string(f) + ".result"), "1") << what << " " << f;
-    EXPECT_EQ(at(std::string(f) + ".untouched"), "1") << what << " " << f;
-  }
+  const std::pair<const char*, const char*> fixed[] = {
+      {"info.result", "0"},
+      {"info.copyright_terminated", "1"},
+      {"info.last_byte_kept", "1"},
+      {"info.functions", "2"},
+      {"info.version", "1"},
+      {"function0.result", "0"},
+      {"function0.name", "OrvaEngine"},
+      {"function0.description", "Orva Verurav Izidaz"},
+      {"function0.args", "1"},
+      {"function1.result", "0"},
+      {"function1.name", "OrvaEngineEx"},
+      {"function1.description", "Orva Engine Backtest"},
+      {"function1.args", "1"},
+      // Functions beyond the table fail and leave the caller's record alone.
+      {"function-1.result", "1"},
+      {"function-1.untouched", "1"},
+      {"function2.result", "1"},
+      {"function2.untouched", "1"},
+  };
+  for (const auto& [key, value] : fixed) EXPECT_EQ(at(key), value) << what << " " << key;
 
   for (int f = -1; f <= 2; ++f) {
     for (int a = -1; a <= 1; ++a) {

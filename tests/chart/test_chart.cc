@@ -1,4 +1,4 @@
-#include "chart/test_chart.h"
+#include "tests/chart/test_chart.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/indicator_outcome.h"
+#include "tests/chart/indicator_outcome.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "support/launched_servers.h"
-#include "support/launcher.h"
-#include "support/run_program.h"
-#include "support/test_env.h"
+#include "tests/support/launched_servers.h"
+#include "tests/support/launcher.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_env.h"
 
 namespace orva_test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "support/link_api.h"
-#include "support/recording_listener.h"
-#include "support/test_env.h"
+#include "tests/support/link_api.h"
+#include "tests/support/recording_listener.h"
+#include "tests/support/test_env.h"
 
 namespace orva_test {
 namespace {

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "support/link_api.h"
-#include "support/test_env.h"
+#include "tests/support/link_api.h"
+#include "tests/support/test_env.h"
 
 namespace orva_test {
 namespace {

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "support/launched_servers.h"
-#include "support/launcher.h"
-#include "support/link_api.h"
-#include "support/recording_listener.h"
-#include "support/run_program.h"
-#include "support/test_env.h"
+#include "tests/support/launched_servers.h"
+#include "tests/support/launcher.h"
+#include "tests/support/link_api.h"
+#include "tests/support/recording_listener.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_env.h"
 
 namespace orva_test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "core/core_test_support.h"
-#include "core/fixtures/r_reference.h"
+#include "tests/core/core_test_support.h"
+#include "tests/core/fixtures/r_reference.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <random>
 
-#include "core/core_test_support.h"
+#include "tests/core/core_test_support.h"
 
 namespace {
 

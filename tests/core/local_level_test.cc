@@ -2,8 +2,8 @@
 // as in Durbin and Koopman, "Time Series Analysis by State Space Methods", chapter 2).
 #include <gtest/gtest.h>
 
-#include "core/core_test_support.h"
-#include "core/fixtures/r_reference.h"
+#include "tests/core/core_test_support.h"
+#include "tests/core/fixtures/r_reference.h"
 
 namespace {
 

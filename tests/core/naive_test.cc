@@ -1,7 +1,7 @@
 // The random-walk solvers against hand-computed values.
 #include <gtest/gtest.h>
 
-#include "core/core_test_support.h"
+#include "tests/core/core_test_support.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <functional>
 
-#include "core/core_test_support.h"
-#include "core/temp_folder.h"
+#include "tests/core/core_test_support.h"
+#include "tests/core/temp_folder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/core_test_support.h"
-#include "core/temp_folder.h"
+#include "tests/core/core_test_support.h"
+#include "tests/core/temp_folder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/core_test_support.h"
+#include "tests/core/core_test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace orva_test {
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace orva_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace orva_test {
 namespace {

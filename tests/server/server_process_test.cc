@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace orva_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "support/launched_servers.h"
+#include "tests/support/launched_servers.h"
 
 #include <dirent.h>
 #include <signal.h>

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace orva_test {
 

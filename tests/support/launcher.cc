@@ -1,4 +1,4 @@
-#include "support/launcher.h"
+#include "tests/support/launcher.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "support/link_api.h"
+#include "tests/support/link_api.h"
 
 #include <dlfcn.h>
 

@@ -7,7 +7,7 @@
 
 #include "client/orva_link.h"
 #include "solver/nx_solver.h"
-#include "support/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace orva_test {
 

@@ -1,4 +1,4 @@
-#include "support/recording_listener.h"
+#include "tests/support/recording_listener.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -5,6 +5,11 @@ orva_add_test(orva_chart_price_file_test
                       ${CMAKE_SOURCE_DIR}/tools/orva-chart/price_file.cc
               LIBS orva_tools_common orva_platform)
 
+orva_add_test(orva_chart_backtest_report_test
+              SOURCES ${CMAKE_CURRENT_LIST_DIR}/orva_chart_backtest_report_test.cc
+                      ${CMAKE_SOURCE_DIR}/tools/orva-chart/backtest_report.cc
+                      ${CMAKE_SOURCE_DIR}/tools/orva-chart/forecast_result.cc)
+
 orva_add_test(orva_chart_cli_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/orva_chart_cli_test.cc
               LIBS orva_link_test_support NETNS)
 add_dependencies(orva_chart_cli_test orva-chart orvachart orvahost orva_fake_core)

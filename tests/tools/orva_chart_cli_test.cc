@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/run_program.h"
-#include "support/test_env.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_env.h"
 
 namespace orva_test {
 namespace {
@@ -96,6 +94,8 @@ TEST_F(OrvaChartTest, UsageErrorsExitWithTwoAndSayWhat) {
       {{"--walk-forward=yes", "--solver", "Naive", prices}, "option --walk-forward takes no value"},
       {{"--list", prices}, "--list takes no other arguments"},
       {{"--list", "--solver", "Naive"}, "--list takes no other arguments"},
+      {{"--list", "--report", "r.csv"}, "--list takes no other arguments"},
+      {{"--solver", "Naive", "--report", "r.csv", prices}, "--report is the error of a backtest"},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -208,12 +208,12 @@ TEST_F(OrvaChartTest, ForecastAsCsvAndSvg) {
     EXPECT_TRUE(has(chart, part)) << part;
 }
 
-TEST_F(OrvaChartTest, WalkForwardLeavesTheFirstHalfBlank) {
+TEST_F(OrvaChartTest, WalkForwardLeavesTheFirstHalfBlankAndReportsItsError) {
   start_server();
   const std::string prices = shuffled_prices();
-  const std::string svg = env_.root().file("walk.svg");
-  const ProgramRun run =
-      orva_chart({"--walk-forward", "--solver", "Four", "--svg", svg, "--csv", "-", prices});
+  const std::string svg = env_.root().file("walk.svg"), report = env_.root().file("report.csv");
+  const ProgramRun run = orva_chart({"--walk-forward", "--solver", "Four", "--svg", svg, "--csv",
+                                     "-", "--report", report, prices});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<std::string> rows = lines_of(run.out);
   ASSERT_EQ(rows.size(), 21u) << run.out;
@@ -229,6 +229,19 @@ TEST_F(OrvaChartTest, WalkForwardLeavesTheFirstHalfBlank) {
                   "(2016-03-11 to 2016-03-20)\n"))
       << run.err;
   EXPECT_TRUE(has(read_file(svg), "Backtest (walk-forward)"));
+
+  // Bars 11 to 20 close at 111 to 120, each forecast 1.5: errors 109.5 to 118.5, the naive
+  // forecast off by 1 on each, every move up and every forecast below the close before.
+  const char* const measures =
+      "MAE 114, RMSE 114, MAPE 98.7%, sMAPE 194.9%, MASE 114, direction 0% right (of 10 moves)";
+  EXPECT_TRUE(has(run.err, std::string("Error over 10 bars: ") + measures + "\n")) << run.err;
+  EXPECT_TRUE(has(run.err, "Report: " + report + "\n")) << run.err;
+  const std::string csv = read_file(report);
+  EXPECT_EQ(csv.substr(0, csv.find('\n') + 1),
+            "Security,Solver,First,Last,Bars,MAE,RMSE,MAPE,sMAPE,MASE,Direction\n");
+  EXPECT_TRUE(has(csv, "\nprices,Four,2016-03-11,2016-03-20,10,114,114.036,98.7005,194.869,114,0\n")) << csv;
+  EXPECT_TRUE(has(read_file(svg), std::string("Backtest error over 10 bars: ") + measures))
+      << "the chart shows the error in its margin";
 }
 
 TEST_F(OrvaChartTest, WithoutOutputOptionsTheCsvGoesToStandardOutput) {
@@ -269,27 +282,19 @@ std::string on_terminal(const std::vector<std::string>& args, const std::vector<
                         int* exit_code) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "(no terminal)";
-  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  const std::string program = build_path("bin/orva-chart");
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, slave, 2);
-  posix_spawn_file_actions_addclose(&actions, master);
-  pid_t pid = -1;
-  const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  SpawnSpec spec;
+  spec.program = build_path("bin/orva-chart");
+  spec.args = args;
+  spec.own_environment = true;
+  spec.environment = env;
+  spec.out = ChildStream::null();
+  spec.err = ChildStream::descriptor(slave);
+  const pid_t pid = spawn(spec).pid;
   close(slave);
   std::string seen;
-  if (spawned == 0) {
+  if (pid > 0) {
     char chunk[4096];
     for (;;) {
       pollfd p{master, POLLIN, 0};
@@ -298,9 +303,7 @@ std::string on_terminal(const std::vector<std::string>& args, const std::vector<
       if (n <= 0) break;  // the terminal closed: the program ended
       seen.append(chunk, static_cast<size_t>(n));
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    *exit_code = wait_for_exit(pid, 60);
   }
   close(master);
   return seen;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "support/run_program.h"
-#include "support/test_env.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_env.h"
 
 namespace orva_test {
 namespace {

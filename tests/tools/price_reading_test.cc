@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/run_program.h"
-#include "support/test_env.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_env.h"
 #include "tools/common/csv_reader.h"
 #include "tools/orva-chart/price_file.h"
 

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "solver/nx_solver.h"
-#include "support/test_env.h"
-#include "tray/x_session.h"
+#include "tests/support/test_env.h"
+#include "tests/tray/x_session.h"
 
 namespace orva {
 namespace {

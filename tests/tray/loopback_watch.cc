@@ -1,4 +1,4 @@
-#include "tray/loopback_watch.h"
+#include "tests/tray/loopback_watch.h"
 
 #include <arpa/inet.h>
 #include <linux/if_ether.h>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tray/tray_fixture.h"
+#include "tests/tray/tray_fixture.h"
 
 namespace orva_test {
 namespace {

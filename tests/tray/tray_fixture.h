@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/tray_message.h"
-#include "support/test_env.h"
-#include "tray/x_session.h"
+#include "tests/support/test_env.h"
+#include "tests/tray/x_session.h"
 
 namespace orva_test {
 

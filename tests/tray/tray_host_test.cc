@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tray/loopback_watch.h"
-#include "tray/tray_fixture.h"
+#include "tests/tray/loopback_watch.h"
+#include "tests/tray/tray_fixture.h"
 
 namespace orva_test {
 namespace {

@@ -1,13 +1,11 @@
-#include "tray/x_session.h"
+#include "tests/tray/x_session.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "tests/support/spawn.h"
 
 extern char** environ;
 
@@ -72,21 +72,14 @@ XSession::XSession() {
   const std::string xvfb = find_program("Xvfb");
   if (xvfb.empty()) return;
   int fds[2];
-  if (pipe(fds) != 0) return;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  if (fds[0] != 3) posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // the display number comes back here
-  std::vector<std::string> args = {xvfb,      "-displayfd", "3",           "-nolisten", "tcp",
-                                   "-screen", "0",          "1024x768x24", "-noreset"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  if (posix_spawn(&xvfb_, xvfb.c_str(), &actions, nullptr, argv.data(), environ) != 0) xvfb_ = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  if (pipe2(fds, O_CLOEXEC) != 0) return;
+  SpawnSpec spec;
+  spec.program = xvfb;
+  spec.args = {"-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-noreset"};
+  spec.out = ChildStream::null();
+  spec.err = ChildStream::null();
+  spec.descriptors = {{fds[1], 3}};  // the display number comes back here
+  xvfb_ = spawn(spec).pid;
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
@@ -107,16 +100,7 @@ XSession::~XSession() {
   if (display_) XCloseDisplay(display_);
   if (xvfb_ > 0) {
     kill(xvfb_, SIGTERM);
-    int status;
-    bool gone = false;
-    for (int i = 0; i < 500 && !gone; ++i) {
-      gone = waitpid(xvfb_, &status, WNOHANG) == xvfb_;
-      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!gone) {
-      kill(xvfb_, SIGKILL);
-      waitpid(xvfb_, &status, 0);
-    }
+    if (wait_for_exit(xvfb_, 5) == -1) kill_and_reap(xvfb_);
   }
 }
 

@@ -128,8 +128,6 @@ std::string shown(const std::string& field, char mark) {
   return out;
 }
 
-std::string quoted(const std::string& field, char mark) {
-  return mark + shown(field, mark) + mark;
-}
+std::string quoted(const std::string& field, char mark) { return mark + shown(field, mark) + mark; }
 
 }  // namespace orva_tools

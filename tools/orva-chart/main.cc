@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/orva-chart/backtest_report.h"
 #include "tools/orva-chart/chart_records.h"
 #include "tools/orva-chart/csv_output.h"
 #include "tools/orva-chart/forecast_result.h"
@@ -163,6 +164,10 @@ int run(const Options& o) {
     return failure(error);
   if (!o.svg_path.empty() && !write_file(o.svg_path, svg_chart(result), &error))
     return failure(error);
+  const bool any_valid = result.last >= result.first;
+  const BacktestReport backtest = backtest_report(result);
+  if (!o.report_path.empty() && !write_file(o.report_path, report_csv(result, backtest), &error))
+    return failure(error);
 
   FILE* report = csv_to_stdout ? stderr : stdout;
   std::fprintf(report, "%s %s of %s: %d of %zu bars valid", keyword.c_str(),
@@ -173,9 +178,12 @@ int run(const Options& o) {
                  date_text(prices.dates[static_cast<size_t>(result.first)], 0).c_str(),
                  date_text(prices.dates[static_cast<size_t>(result.last)], 0).c_str());
   std::fprintf(report, "\n");
+  if (o.walk_forward && any_valid)
+    std::fprintf(report, "Error over %d bars: %s\n", backtest.bars, report_line(backtest).c_str());
   if (!o.csv_path.empty() && o.csv_path != "-")
     std::fprintf(report, "CSV:   %s\n", o.csv_path.c_str());
   if (!o.svg_path.empty()) std::fprintf(report, "Chart: %s\n", o.svg_path.c_str());
+  if (!o.report_path.empty()) std::fprintf(report, "Report: %s\n", o.report_path.c_str());
   return 0;
 }
 

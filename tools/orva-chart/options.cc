@@ -5,7 +5,7 @@ namespace chart_host {
 namespace {
 
 bool takes_value(const std::string& option) {
-  return option == "--solver" || option == "--csv" || option == "--svg";
+  return option == "--solver" || option == "--csv" || option == "--svg" || option == "--report";
 }
 
 }  // namespace
@@ -50,6 +50,8 @@ bool parse_options(const std::vector<std::string>& args, Options* out, std::stri
       o.csv_path = value;
     } else if (arg == "--svg") {
       o.svg_path = value;
+    } else if (arg == "--report") {
+      o.report_path = value;
     } else if (arg == "--") {
       files.insert(files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;
@@ -64,7 +66,7 @@ bool parse_options(const std::vector<std::string>& args, Options* out, std::stri
     o.mode = Mode::kHelp;
   } else if (list) {
     if (!files.empty() || o.walk_forward || !o.solver.empty() || !o.csv_path.empty() ||
-        !o.svg_path.empty()) {
+        !o.svg_path.empty() || !o.report_path.empty()) {
       *error = "--list takes no other arguments";
       return false;
     }
@@ -78,6 +80,10 @@ bool parse_options(const std::vector<std::string>& args, Options* out, std::stri
       *error = "no solver given (--solver KEYWORD; orva-chart --list shows the keywords)";
       return false;
     }
+    if (!o.report_path.empty() && !o.walk_forward) {
+      *error = "--report is the error of a backtest: it needs --walk-forward";
+      return false;
+    }
     o.prices_path = files[0];
   }
   *out = o;
@@ -87,7 +93,8 @@ bool parse_options(const std::vector<std::string>& args, Options* out, std::stri
 const char* help_text() {
   return R"(Usage:
   orva-chart --list
-  orva-chart [--walk-forward] --solver KEYWORD [--csv OUT.csv] [--svg OUT.svg] PRICES.csv
+  orva-chart [--walk-forward [--report REPORT.csv]] --solver KEYWORD [--csv OUT.csv]
+             [--svg OUT.svg] PRICES.csv
   orva-chart --help
 
 Runs the OrvaChart plug-in (liborvachart.so) on a price file the way a charting program runs
@@ -107,12 +114,22 @@ one of its forecast indicators and writes the result.
                    blank outside the valid range. "-" is standard output. Without --csv and
                    --svg the CSV goes to standard output.
   --svg OUT.svg    write a chart of the close and the forecast, with the valid range shaded.
+  --report REPORT.csv
+                   with --walk-forward: write the backtest's error (below) as CSV, one row
+                   under the header Security, Solver, First, Last, Bars, MAE, RMSE, MAPE,
+                   sMAPE, MASE, Direction.
   -h, --help       show this text.
 
 The forecast (OrvaEngine) shows at each bar the solver's output F bars later, F being the
 solver's minimum forecast length: bar j carries the one-step forecast made at bar j, and the last
 bar the forecast beyond the data. The backtest shows at each bar the forecast of a calculation
 that did not see that bar.
+
+After a backtest, orva-chart prints its error over the valid range (and the chart shows it in
+its margin), over the bars of that range that follow another bar: MAE and RMSE (in price units),
+MAPE and sMAPE (in %), MASE (the MAE over that of the naive forecast, the close of the bar
+before, on the same bars: below 1 is better than naive) and the share of the bars whose close
+moved for which the forecast lay on the side of the move.
 
 PRICES.csv: a header naming Date, Open, High, Low, Close and Volume, and optionally open
 interest (Open Interest, OpenInt or OI), in any order and letter case; other columns are

@@ -15,6 +15,7 @@ struct Options {
   std::string solver;    // the keyword as given
   std::string csv_path;  // "" none, "-" standard output
   std::string svg_path;  // "" none
+  std::string report_path;  // "" none; only with walk_forward
   std::string prices_path;
 };
 

@@ -1,5 +1,7 @@
 #include "tools/orva-chart/svg_chart.h"
 
+#include "tools/orva-chart/backtest_report.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,8 +9,9 @@
 namespace chart_host {
 namespace {
 
-constexpr double kWidth = 1000, kHeight = 520;
-constexpr double kLeft = 80, kRight = kWidth - 40, kTop = 64, kBottom = kHeight - 84;
+constexpr double kWidth = 1000, kHeight = 540;
+// The bottom margin holds the date axis, the valid range in words and a backtest's report.
+constexpr double kLeft = 80, kRight = kWidth - 40, kTop = 64, kBottom = kHeight - 104;
 constexpr char kCloseColour[] = "#4a5568";
 constexpr char kForecastColour[] = "#dd6b20";
 constexpr char kBandColour[] = "#feebc8";
@@ -187,7 +190,16 @@ std::string svg_chart(const ForecastResult& r) {
                  date_text(p.dates[static_cast<size_t>(r.last)], 0) + " (" +
                  std::to_string(r.last - r.first + 1) + " of " + std::to_string(n) + " bars)";
   }
-  svg += text_at(kLeft, kHeight - 24, range_text, "start", 12);
+  svg += text_at(kLeft, kHeight - 44, range_text, "start", 12);
+  if (r.walk_forward && any_valid) {
+    const BacktestReport report = backtest_report(r);
+    svg += "  <g class=\"backtest-report\">\n  " +
+           text_at(kLeft, kHeight - 24,
+                   "Backtest error over " + std::to_string(report.bars) +
+                       " bars: " + report_line(report),
+                   "start", 12) +
+           "  </g>\n";
+  }
   svg += "</svg>\n";
   return svg;
 }

@@ -1,0 +1,75 @@
+#include "tests/support/raw_http.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace orva_test {
+
+HttpReply raw_exchange(const std::string& bytes, int port, const char* host) {
+  HttpReply reply;
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, host, &addr.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return reply;
+  }
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += static_cast<size_t>(n);
+  }
+  std::string in;
+  char chunk[65536];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 60000) <= 0) break;
+    ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+    if (n <= 0) break;
+    in.append(chunk, static_cast<size_t>(n));
+  }
+  close(fd);
+  const size_t split = in.find("\r\n\r\n");
+  reply.head = in.substr(0, split);
+  reply.body = split == std::string::npos ? "" : in.substr(split + 4);
+  if (in.compare(0, 5, "HTTP/") == 0) {
+    const size_t space = in.find(' ');
+    if (space != std::string::npos) reply.status = std::atoi(in.c_str() + space + 1);
+  }
+  return reply;
+}
+
+HttpReply post(const std::string& envelope, const char* soap_action) {
+  std::string request =
+      "POST / HTTP/1.1\r\nHost: localhost:18041\r\n"
+      "Content-Type: text/xml; charset=utf-8\r\n"
+      "Content-Length: " +
+      std::to_string(envelope.size()) + "\r\n";
+  if (soap_action) request += std::string("SOAPAction: ") + soap_action + "\r\n";
+  request += "Connection: close\r\n\r\n" + envelope;
+  return raw_exchange(request);
+}
+
+std::string envelope(const std::string& body, const std::string& service_uri) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+         "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+         "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+         "xmlns:Orva=\"" +
+         service_uri +
+         "\" "
+         "SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
+         "<SOAP-ENV:Body>" +
+         body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+}  // namespace orva_test

@@ -1,0 +1,28 @@
+// Raw HTTP exchanges on loopback: bytes as they are, and SOAP envelopes as a client sends them.
+#ifndef ORVA_TESTS_SUPPORT_RAW_HTTP_H
+#define ORVA_TESTS_SUPPORT_RAW_HTTP_H
+
+#include <string>
+
+#include "tests/support/server.h"
+
+namespace orva_test {
+
+struct HttpReply {
+  int status = 0;  // 0: no answer at all
+  std::string head;
+  std::string body;
+};
+
+// Sends `bytes` as they are to localhost:port and reads until the peer closes.
+HttpReply raw_exchange(const std::string& bytes, int port = kPort, const char* host = "127.0.0.1");
+// POSTs a SOAP envelope to "/" with the given SOAPAction header value (null: no header).
+HttpReply post(const std::string& envelope, const char* soap_action = "\"\"");
+// A SOAP 1.1 envelope around `body` with the usual prefixes; `service_uri` is the URI bound to
+// the prefix "Orva".
+std::string envelope(const std::string& body,
+                     const std::string& service_uri = "http://localhost:18041");
+
+}  // namespace orva_test
+
+#endif  // ORVA_TESTS_SUPPORT_RAW_HTTP_H
