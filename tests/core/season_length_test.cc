@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/core_test_support.h"
-#include "core/fixtures/r_reference.h"
+#include "tests/core/core_test_support.h"
+#include "tests/core/fixtures/r_reference.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/fixtures/r_reference.h"
+#include "tests/core/fixtures/r_reference.h"
 
 namespace {
 

@@ -22,5 +22,5 @@ add_dependencies(orva_chart_end_to_end_test orva-chart orvachart orvactl orvahos
 # Both tools' price file reading: the shared reader, and both programs on an endless file.
 orva_add_test(price_reading_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/price_reading_test.cc
                                          ${CMAKE_SOURCE_DIR}/tools/orva-chart/price_file.cc
-              LIBS orva_link_test_support orva_tools_common)
+              LIBS orva_link_test_support orva_tools_common orva_platform)
 add_dependencies(price_reading_test orva-chart orvactl)
