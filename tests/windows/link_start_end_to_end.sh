@@ -1,4 +1,5 @@
 #!/bin/sh
+# Loading OrvaLink.dll starts nothing by itself: the load-time sequence waits for the first call.
 # A Windows program linked with OrvaLink.dll, with no server running, gets the registered server
 # started (WinExec of the quoted path: the programs are copied to a folder with a space in its
 # name) and the same forecast as the program linked with the solver library itself.
@@ -15,6 +16,21 @@ wine reg add 'HKCU\Software\Zentor\Orva\Vavarira Duvara\SOAP Server' /v ServerPa
 
 curl -s --max-time 1 -o /dev/null "$ORVA_URL" && fail "a server answers before the test starts"
 cd "$programs" || exit 1
+
+"$ORVA_WINE_RUN" ./link_loader.exe >"$WORK/loader.out" 2>&1 || fail "link_loader: $(cat "$WORK/loader.out")"
+# A server started by the load would be listening by now; give it three more seconds.
+i=0
+while [ $i -lt 30 ]; do
+  curl -s --max-time 1 -o /dev/null "$ORVA_URL" && { fail "loading OrvaLink.dll started a server"; break; }
+  sleep 0.1
+  i=$((i + 1))
+done
+"$ORVA_WINE_RUN" ./link_loader.exe call >"$WORK/loader.raw" 2>&1
+tr -d '\r' <"$WORK/loader.raw" | grep -q '^14 solvers$' ||
+  fail "the first call through a loaded OrvaLink.dll: $(cat "$WORK/loader.raw")"
+post Server-Stop '<iDummy>0</iDummy>' >/dev/null
+wait_for_no_server || fail "the server started by the first call does not stop"
+
 for solver in Naive "Exponential Smoothing"; do
   # Into files, not pipes: the server that the library starts inherits the output under Wine
   # and would hold a pipe open.

@@ -14,8 +14,11 @@ mkdir -p "$work/scratch"
 cp -a "$base" "$work/prefix"
 export WINEPREFIX="$work/prefix" WORK="$work/scratch" WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
+# The wineserver lingers 30 s after its last program at most, so that none outlives a test that
+# was killed before it could end its wineserver.
 exec "$(dirname "$0")/../netns-run.sh" sh -c '
-  wineserver -p
+  trap "wineserver -k 2>/dev/null; exit 143" TERM INT
+  wineserver -p30
   "$@"
   status=$?
   wineserver -k 2>/dev/null || true
