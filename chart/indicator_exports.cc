@@ -2,6 +2,7 @@
 #include "chart/indicator.h"
 #include "chart/orva_chart.h"
 #include "chart/solver_list.h"
+#include "platform/load_hook.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ ORVA_CHART_API MsxResult MSX_CALL OrvaEngine(const MSXDataRec* data,
                                              const MSXStringArgsArray* /*string_args*/,
                                              const MSXCustomArgsArray* custom_args,
                                              MSXResultRec* result) {
+  orva::library_entered();
   return indicator_entry(Pass::kPlain, data, custom_args, result);
 }
 
@@ -37,6 +39,7 @@ ORVA_CHART_API MsxResult MSX_CALL OrvaEngineEx(const MSXDataRec* data,
                                                const MSXStringArgsArray* /*string_args*/,
                                                const MSXCustomArgsArray* custom_args,
                                                MSXResultRec* result) {
+  orva::library_entered();
   return indicator_entry(Pass::kWalkForward, data, custom_args, result);
 }
 

@@ -5,6 +5,7 @@
 #include "chart/orva_chart.h"
 #include "chart/solver_keyword.h"
 #include "chart/solver_list.h"
+#include "platform/load_hook.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void write_text(const char* text, char (&field)[kMsxTextSize]) {
 extern "C" {
 
 ORVA_CHART_API MsxResult MSX_CALL MSXInfo(MSXDLLDef* def) {
+  orva::library_entered();
   if (!def) return kMsxFailure;
   std::memcpy(def->copyright, kCopyright, sizeof kCopyright);
   def->function_count = kFunctionCount;
@@ -46,6 +48,7 @@ ORVA_CHART_API MsxResult MSX_CALL MSXInfo(MSXDLLDef* def) {
 }
 
 ORVA_CHART_API MsxResult MSX_CALL MSXNthFunction(std::int32_t function, MSXFuncDef* def) {
+  orva::library_entered();
   if (!def || !is_function(function)) return kMsxFailure;
   const FunctionRow& row = kFunctions[function];
   write_text(row.name, def->name);
@@ -56,6 +59,7 @@ ORVA_CHART_API MsxResult MSX_CALL MSXNthFunction(std::int32_t function, MSXFuncD
 
 ORVA_CHART_API MsxResult MSX_CALL MSXNthArg(std::int32_t function, std::int32_t arg,
                                             MSXFuncArgDef* def) {
+  orva::library_entered();
   if (!def || !is_function(function) || arg != 0) return kMsxFailure;
   def->arg_type = kMsxCustomArg;
   write_text(kArgumentName, def->name);
@@ -66,6 +70,7 @@ ORVA_CHART_API MsxResult MSX_CALL MSXNthArg(std::int32_t function, std::int32_t 
 ORVA_CHART_API MsxResult MSX_CALL MSXNthCustomString(std::int32_t function, std::int32_t arg,
                                                      std::int32_t string,
                                                      MSXFuncCustomString* def) {
+  orva::library_entered();
   if (!def || !is_function(function) || arg != 0) return kMsxFailure;
   if (string < 0 || string >= orva::chart::solver_list_size()) return kMsxFailure;
   orva::chart::write_solver_keyword(orva::chart::solver_list_name(string), def->text);

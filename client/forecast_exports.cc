@@ -1,5 +1,6 @@
 // The two forecast functions: the only solver functions that start a server when none answers.
 #include "client/forecast_call.h"
+#include "platform/load_hook.h"
 #include "solver/nx_solver.h"
 
 namespace {
@@ -41,6 +42,7 @@ NX_API int NX_CALL NXSolverCalculateForecasts(const char* sSolver, int iNumInput
                                               char* sSeriesNames, int iModelBufferLen,
                                               unsigned char* usModelBuffer, int iModelParamLen,
                                               char* sModelParam) {
+  orva::library_entered();
   return orva::link::forecast_call(
       orva::link::ForecastOperation::kCalculate,
       forecast_args(sSolver, iNumInputs, iInputLen, vdInputMatrix, iNumOutputs, iForecastLen,
@@ -55,6 +57,7 @@ NX_API int NX_CALL NXSolverUpdateForecasts(const char* sSolver, int iNumInputs, 
                                            char* sSeriesNames, int iModelBufferLen,
                                            unsigned char* usModelBuffer, int iModelParamLen,
                                            char* sModelParam) {
+  orva::library_entered();
   return orva::link::forecast_call(
       orva::link::ForecastOperation::kUpdate,
       forecast_args(sSolver, iNumInputs, iInputLen, vdInputMatrix, iNumOutputs, iForecastLen,

@@ -12,6 +12,7 @@
 #include "client/model_text.h"
 #include "client/text_copy.h"
 #include "contract/orva_soap.h"
+#include "platform/load_hook.h"
 #include "solver/nx_solver.h"
 
 namespace orva::link {
@@ -67,6 +68,7 @@ using orva::link::sent;
 extern "C" {
 
 NX_API int NX_CALL NXNumSolvers(void) {
+  orva::library_entered();
   return guarded([] {
     Exchange exchange;
     int count = 0;
@@ -76,9 +78,13 @@ NX_API int NX_CALL NXNumSolvers(void) {
   });
 }
 
-NX_API int NX_CALL NXMaxSolverName(void) { return orva::link::kMaxSolverName; }
+NX_API int NX_CALL NXMaxSolverName(void) {
+  orva::library_entered();
+  return orva::link::kMaxSolverName;
+}
 
 NX_API int NX_CALL NXGetSolverName(int iSolverIndex, char* pNameBuffer, int iNameLen) {
+  orva::library_entered();
   if (!orva::link::usable(pNameBuffer, iNameLen)) return 0;
   return guarded([&] {
     Exchange exchange;
@@ -90,47 +96,59 @@ NX_API int NX_CALL NXGetSolverName(int iSolverIndex, char* pNameBuffer, int iNam
 }
 
 NX_API int NX_CALL NXSolverMaxForecastLen(const char* sSolver) {
+  orva::library_entered();
   return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxForecastLen, sSolver);
 }
 NX_API int NX_CALL NXSolverMinForecastLen(const char* sSolver) {
+  orva::library_entered();
   return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinForecastLen, sSolver);
 }
 NX_API int NX_CALL NXSolverMinInputLen(const char* sSolver) {
+  orva::library_entered();
   return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinInputLen, sSolver);
 }
 NX_API int NX_CALL NXSolverMaxInputLen(const char* sSolver) {
+  orva::library_entered();
   return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxInputLen, sSolver);
 }
 NX_API int NX_CALL NXSolverMinNumInputs(const char* sSolver) {
+  orva::library_entered();
   return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinNumInputs, sSolver);
 }
 NX_API int NX_CALL NXSolverMaxNumInputs(const char* sSolver) {
+  orva::library_entered();
   return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxNumInputs, sSolver);
 }
 NX_API int NX_CALL NXSolverMinNumOutputs(const char* sSolver) {
+  orva::library_entered();
   return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinNumOutputs, sSolver);
 }
 NX_API int NX_CALL NXSolverMaxNumOutputs(const char* sSolver) {
+  orva::library_entered();
   return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxNumOutputs, sSolver);
 }
 
 NX_API int NX_CALL NXSolverMaxBufferLen(const char* sSolver, int iNumInputs, int iInputLen,
                                         int iNumOutputs, int iForecastLen) {
+  orva::library_entered();
   return orva::link::size_query(soap_call_Orva__Solver_MaxBufferLen, sSolver, iNumInputs,
                                 iInputLen, iNumOutputs, iForecastLen);
 }
 NX_API int NX_CALL NXSolverMaxParamLen(const char* sSolver, int iNumInputs, int iInputLen,
                                        int iNumOutputs, int iForecastLen) {
+  orva::library_entered();
   return orva::link::size_query(soap_call_Orva__Solver_MaxParamLen, sSolver, iNumInputs,
                                 iInputLen, iNumOutputs, iForecastLen);
 }
 NX_API int NX_CALL NXSolverMaxReportLen(const char* sSolver, int iNumInputs, int iInputLen,
                                         int iNumOutputs, int iForecastLen) {
+  orva::library_entered();
   return orva::link::size_query(soap_call_Orva__Solver_MaxReportLen, sSolver, iNumInputs,
                                 iInputLen, iNumOutputs, iForecastLen);
 }
 NX_API int NX_CALL NXSolverMaxSettingsLen(const char* sSolver, int iNumInputs, int iInputLen,
                                           int iNumOutputs, int iForecastLen) {
+  orva::library_entered();
   return orva::link::size_query(soap_call_Orva__Solver_MaxSettingsLen, sSolver, iNumInputs,
                                 iInputLen, iNumOutputs, iForecastLen);
 }
@@ -141,6 +159,7 @@ NX_API int NX_CALL NXSolverModelReport(const char* sSolver, int iReportLen, char
                                        int iModelBufferLen, const unsigned char* pModelBuffer,
                                        int /*iModelParamLen*/, const char* pModelParameters,
                                        int /*iResPathLen*/, const char* pResPath) {
+  orva::library_entered();
   if (!orva::link::usable(pReportBuffer, iReportLen)) return 0;
   return guarded([&] {
     const std::string model = orva::link::model_text(pModelBuffer, iModelBufferLen);
@@ -158,6 +177,7 @@ NX_API int NX_CALL NXSolverSettingsForm(const char* sSolver, int iFormLen, char*
                                         int /*iModelParamLen*/, const char* pModelParameters,
                                         int /*iResPathLen*/, const char* pResPath,
                                         const char* pServerName) {
+  orva::library_entered();
   if (!orva::link::usable(pFormBuffer, iFormLen)) return 0;
   return guarded([&] {
     const std::string model = orva::link::model_text(pModelBuffer, iModelBufferLen);

@@ -22,7 +22,9 @@ std::unique_ptr<Controller> g_controller;  // main thread only
 
 void controller_build(bool with_display) {
   if (!with_display) return;
+#if !defined(WIN32)  // on Windows the toolkit reaches the desktop without being asked
   fl_open_display();
+#endif
   g_controller = build_controller(kServerHost, kServerPort);
 }
 

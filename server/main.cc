@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/instance_lock.h"
 #include "platform/process_setup.h"
+#include "platform/program_entry.h"
 #include "platform/program_path.h"
 #include "platform/settings_store.h"
 #include "server/controller.h"
@@ -50,7 +51,7 @@ void register_program_path() {
 
 }  // namespace
 
-int main(int, char**) {
+int orva::program_main() {
   // Before any other thread exists; from here on no exchange ends the process when a peer closes
   // early.
   orva::prepare_server_process(kKeptFreeBytes);
