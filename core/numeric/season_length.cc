@@ -209,12 +209,12 @@ SeasonChoice season_from_data(const double* values, int n) {
   }
   // Family-wise 5% over the candidate lags, one-sided (a season shows as a positive peak).
   const double z = normal_upper_quantile(0.05 / (max_lag - 1));
+  // The white-noise limit: Bartlett's, which widens with every earlier autocorrelation, would
+  // hide the season of a strongly seasonal series behind its own shorter lags.
+  const double limit = z / std::sqrt(static_cast<double>(len));
   std::vector<int> candidates;
-  double sum_sq = r[1] * r[1];
   for (int k = 2; k <= max_lag; ++k) {
-    const double limit = z * std::sqrt((1.0 + 2.0 * sum_sq) / len);
     if (r[k] > limit && r[k] > r[k - 1] && r[k] >= r[k + 1]) candidates.push_back(k);
-    sum_sq += r[k] * r[k];
   }
   if (candidates.empty()) return none;
   int best = candidates[0];
