@@ -21,7 +21,7 @@ namespace orva {
 namespace {
 
 // clang-format off
-const SettingDescription kFitWindow = {"fit_window", 10, 10000000, 10000, true, false,
+const SettingDescription kFitWindow = {"fit_window", 10, 10000000, 5000, true, false,
     "most recent points the model is chosen and fitted on"};
 // clang-format on
 const SettingDescription kPeriod = period_setting(1);

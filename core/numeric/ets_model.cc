@@ -225,8 +225,9 @@ bool ets_run(const EtsModel& model, const double* y, int n, bool keep_fitted, Et
 
 double ets_minus_two_loglik(const EtsSpec& spec, const EtsRun& run) {
   const double n = run.n;
-  if (!(run.sse > 0.0) || n <= 0) return HUGE_VAL;
-  double v = n * std::log(2.0 * M_PI * run.sse / n) + n;
+  if (!(run.sse >= 0.0) || n <= 0) return HUGE_VAL;
+  // An exact fit (a constant series) keeps a finite likelihood, the same for every form.
+  double v = n * std::log(2.0 * M_PI * std::max(run.sse, 1e-300) / n) + n;
   if (spec.multiplicative_error) v += 2.0 * run.sum_log_mu;
   return v;
 }

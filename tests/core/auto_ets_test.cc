@@ -142,6 +142,14 @@ TEST_F(AutoEtsTest, UpdateReproducesTheCalculationWithoutRefitting) {
       EXPECT_NEAR(c.variances[i], variances[i], 1e-9 * variances[i]) << i;
     }
     EXPECT_EQ(c.param_text(), fitted);
+    // The model report names the model.
+    std::vector<char> report(NXSolverMaxReportLen("Auto ETS", 1, c.input_len, 1, 24), '\0');
+    ASSERT_EQ(
+        NXSolverModelReport("Auto ETS", static_cast<int>(report.size()), report.data(), 0, nullptr,
+                            static_cast<int>(fitted.size()) + 1, fitted.c_str(), 0, nullptr),
+        1);
+    EXPECT_NE(std::string(report.data()).find("Model:\n  out1.model = ETS("), std::string::npos)
+        << report.data();
     // Variances grow with the horizon and start at the one-step variance.
     const int n = c.input_len;
     EXPECT_GT(c.variance(0, n + 23), c.variance(0, n));
