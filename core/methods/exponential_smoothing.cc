@@ -51,7 +51,7 @@ EtsParams fit_weights(const EtsForm& f, const double* y, int n) {
     spec.season = f.seasonal() ? EtsSeason::kAdditive : EtsSeason::kNone;
     spec.period = f.period;
     EtsFitResult fit;
-    if (ets_estimate(spec, y, n, &fit)) {
+    if (ets_estimate(spec, y, n, &fit, true)) {
       EtsParams p;
       p.alpha = fit.model.alpha;
       p.beta = fit.model.beta;

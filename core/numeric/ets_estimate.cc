@@ -16,19 +16,26 @@ constexpr double kPhiHigh = 0.98;
 double logistic(double u) { return 1.0 / (1.0 + std::exp(-u)); }
 
 // u in R <-> v in [lo, hi].
-double to_range(double u, double lo, double hi) { return lo + (hi - lo) * logistic(u); }
-double from_range(double v, double lo, double hi) {
+// A unit step of a linear weight coordinate: a tenth of the weight's range.
+constexpr double kLinearStep = 0.1;
+
+double to_range(double u, double lo, double hi, bool linear) {
+  if (linear) return lo + (hi - lo) * kLinearStep * u;
+  return lo + (hi - lo) * logistic(u);
+}
+double from_range(double v, double lo, double hi, bool linear) {
+  if (linear) return (v - lo) / ((hi - lo) * kLinearStep);
   double r = hi > lo ? (v - lo) / (hi - lo) : 0.5;
   r = std::clamp(r, 1e-6, 1.0 - 1e-6);
   return std::log(r / (1.0 - r));
 }
 
-// The search coordinates of a model: weights on the logistic scale, states as steps of their
-// scale from the starting states.
+// The search coordinates of a model: weights on the logistic or a linear scale, states as steps of
+// their scale from the starting states.
 class Coordinates {
  public:
-  Coordinates(const EtsModel& start, double scale)
-      : start_(start), scale_(scale), seasons_(free_seasons(start.spec)) {}
+  Coordinates(const EtsModel& start, double scale, bool linear)
+      : start_(start), scale_(scale), seasons_(free_seasons(start.spec)), linear_(linear) {}
 
   static int free_seasons(const EtsSpec& s) {
     return s.has_season() && s.period <= kOptimisedSeason ? s.period - 1 : 0;
@@ -37,10 +44,11 @@ class Coordinates {
   std::vector<double> initial() const {
     const EtsSpec& s = start_.spec;
     std::vector<double> u;
-    u.push_back(from_range(start_.alpha, kLower, kUpper));
-    if (s.has_trend()) u.push_back(from_range(start_.beta, kLower, kUpper));
-    if (s.has_season()) u.push_back(from_range(start_.gamma, kLower, kUpper));
-    if (s.trend == EtsTrend::kDamped) u.push_back(from_range(start_.phi, kPhiLow, kPhiHigh));
+    u.push_back(from_range(start_.alpha, kLower, kUpper, linear_));
+    if (s.has_trend()) u.push_back(from_range(start_.beta, kLower, kUpper, linear_));
+    if (s.has_season()) u.push_back(from_range(start_.gamma, kLower, kUpper, linear_));
+    if (s.trend == EtsTrend::kDamped)
+      u.push_back(from_range(start_.phi, kPhiLow, kPhiHigh, linear_));
     u.push_back(0.0);                     // level
     if (s.has_trend()) u.push_back(0.0);  // trend
     for (int j = 0; j < seasons_; ++j) u.push_back(0.0);
@@ -51,10 +59,10 @@ class Coordinates {
     const EtsSpec& s = start_.spec;
     EtsModel m = start_;
     size_t i = 0;
-    m.alpha = to_range(u[i++], kLower, kUpper);
-    if (s.has_trend()) m.beta = to_range(u[i++], kLower, kUpper);
-    if (s.has_season()) m.gamma = to_range(u[i++], kLower, kUpper);
-    if (s.trend == EtsTrend::kDamped) m.phi = to_range(u[i++], kPhiLow, kPhiHigh);
+    m.alpha = to_range(u[i++], kLower, kUpper, linear_);
+    if (s.has_trend()) m.beta = to_range(u[i++], kLower, kUpper, linear_);
+    if (s.has_season()) m.gamma = to_range(u[i++], kLower, kUpper, linear_);
+    if (s.trend == EtsTrend::kDamped) m.phi = to_range(u[i++], kPhiLow, kPhiHigh, linear_);
     m.level = start_.level + scale_ * u[i++];
     if (s.has_trend()) m.trend = start_.trend + 0.1 * scale_ * u[i++];
     if (seasons_ > 0) {
@@ -75,6 +83,7 @@ class Coordinates {
   EtsModel start_;
   double scale_;
   int seasons_;
+  bool linear_;
 };
 
 double spread(const double* y, int n) {
@@ -90,6 +99,10 @@ double spread(const double* y, int n) {
 // Each weight has its own coordinate, so that a small beta stays small while alpha moves; the
 // joint limits beta <= alpha and gamma <= 1 - alpha reject a point.
 bool admissible(const EtsModel& m) {
+  if (!(m.alpha >= kLower && m.alpha <= kUpper)) return false;
+  if (m.spec.has_trend() && !(m.beta >= kLower && m.beta <= kUpper)) return false;
+  if (m.spec.has_season() && !(m.gamma >= kLower && m.gamma <= kUpper)) return false;
+  if (m.spec.trend == EtsTrend::kDamped && !(m.phi >= kPhiLow && m.phi <= kPhiHigh)) return false;
   if (m.spec.has_trend() && m.beta > m.alpha) return false;
   if (m.spec.has_season() && m.gamma > 1.0 - m.alpha) return false;
   return true;
@@ -97,7 +110,8 @@ bool admissible(const EtsModel& m) {
 
 }  // namespace
 
-bool ets_estimate(const EtsSpec& spec, const double* y, int n, EtsFitResult* fit) {
+bool ets_estimate(const EtsSpec& spec, const double* y, int n, EtsFitResult* fit,
+                  bool linear_weights) {
   const int k = ets_parameter_count(spec);
   if (n < k + 1) return false;
   if (spec.has_season() && (spec.period < 2 || n < 2 * spec.period)) return false;
@@ -115,7 +129,7 @@ bool ets_estimate(const EtsSpec& spec, const double* y, int n, EtsFitResult* fit
   start.gamma = kLower + 0.01 * (1.0 - start.alpha - kLower);
   start.phi = kPhiLow + 0.99 * (kPhiHigh - kPhiLow);
 
-  const Coordinates coords(start, spread(y, n));
+  const Coordinates coords(start, spread(y, n), linear_weights);
   EtsRun scratch;
   auto objective = [&](const std::vector<double>& u) {
     const EtsModel model = coords.model(u);

@@ -32,7 +32,14 @@ struct EtsFitResult {
 
 // Fits spec to y[0..n). False when the data cannot carry the form: too short for its parameters
 // or two seasons, not strictly positive for a multiplicative form, or no admissible start.
-bool ets_estimate(const EtsSpec& spec, const double* y, int n, EtsFitResult* fit);
+// The weights move on logistic coordinates, or with linear_weights on linear ones (a unit step
+// is a tenth of the range, points outside rejected). Measured on R's datasets and hourly
+// electricity windows against R's ets() and hw(): linear coordinates leave small starting weights
+// sooner where the data want large ones (a seasonal weight stuck at its lower limit on
+// JohnsonJohnson doubled the Holt-Winters error), the better choice for the fixed forms; for the
+// model choice the logistic ones gave the better hourly forecasts and interval coverage.
+bool ets_estimate(const EtsSpec& spec, const double* y, int n, EtsFitResult* fit,
+                  bool linear_weights = false);
 
 // The forms Auto ETS compares for season length m (1: none): additive errors with none or
 // additive season, multiplicative errors with any season; no multiplicative trend, and no
