@@ -4,7 +4,8 @@
 // on fewer than two seasons). The parameters are the form (error_type 0 additive, 1
 // multiplicative; trend_type 0 none, 1 additive, 2 damped; season_type 0 none, 1 additive,
 // 2 multiplicative), the weights, and the initial states at the start of the window (level0,
-// trend0 and season0, the first season in time order). Applying them runs the model over the
+// trend0, and season0: the seasonal states of the window's first season, element i for the
+// positions i modulo the period of the input). Applying them runs the model over the
 // window; positions before it repeat the observation. Variances: the one-step error variance
 // in-sample (sigma2, times mu^2 for multiplicative errors), the closed forms or the fixed-seed
 // simulation of ets_model.h for the forecasts.
@@ -50,13 +51,22 @@ Status fit(const MethodInput& in, ParamMap* params) {
     if (m.spec.trend == EtsTrend::kDamped) (*params)[output_key(o, "phi")] = {m.phi};
     (*params)[output_key(o, "level0")] = {m.level};
     if (m.spec.has_trend()) (*params)[output_key(o, "trend0")] = {m.trend};
-    if (m.spec.has_season()) (*params)[output_key(o, "season0")] = m.season;
+    if (m.spec.has_season()) {
+      // Stored by position in the input modulo the period, so that a later window (an update
+      // on a longer series) starts in the right phase of the season.
+      std::vector<double> by_position(m.season.size());
+      for (size_t j = 0; j < m.season.size(); ++j) {
+        by_position[(start + j) % m.season.size()] = m.season[j];
+      }
+      (*params)[output_key(o, "season0")] = by_position;
+    }
   }
   return kOk;
 }
 
 // The model stored for output o; false when a parameter is missing or out of its range.
-bool read_model(const MethodInput& in, const ParamMap& params, int o, EtsModel* m, int* searched) {
+bool read_model(const MethodInput& in, const ParamMap& params, int o, int start, EtsModel* m,
+                int* searched) {
   double error = 0, trend = 0, season = 0;
   int& period = *searched;
   if (!season_to_apply(in, params, o, &period) ||
@@ -88,7 +98,10 @@ bool read_model(const MethodInput& in, const ParamMap& params, int o, EtsModel* 
     if (!get_param(params, output_key(o, "gamma"), 0.0, 1.0, &m->gamma)) return false;
     auto it = params.find(output_key(o, "season0"));
     if (it == params.end() || static_cast<int>(it->second.size()) != m->spec.period) return false;
-    m->season = it->second;
+    // The window's first season, from the states stored by position in the input.
+    const int p = m->spec.period;
+    m->season.resize(p);
+    for (int j = 0; j < p; ++j) m->season[j] = it->second[(start + j) % p];
   }
   return true;
 }
@@ -100,7 +113,7 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
   for (int o = 0; o < in.num_outputs; ++o) {
     EtsModel m;
     int searched = 1;
-    if (!read_model(in, params, o, &m, &searched)) return kNoParameters;
+    if (!read_model(in, params, o, start, &m, &searched)) return kNoParameters;
     const double* y = in.series(o) + start;
     EtsRun run;
     if (!ets_run(m, y, n, true, &run)) return kNumericalFailure;

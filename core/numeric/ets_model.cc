@@ -9,6 +9,9 @@
 namespace orva {
 namespace {
 
+// Not M_PI: strict C++ on MinGW does not define it.
+constexpr double kPi = 3.14159265358979323846;
+
 // The states of a model during a run or a forecast.
 struct State {
   double level;
@@ -89,9 +92,9 @@ class Normal {
     }
     double u1 = uniform(), u2 = uniform();
     const double r = std::sqrt(-2.0 * std::log(u1));
-    spare_ = r * std::sin(2.0 * M_PI * u2);
+    spare_ = r * std::sin(2.0 * kPi * u2);
     has_spare_ = true;
-    return r * std::cos(2.0 * M_PI * u2);
+    return r * std::cos(2.0 * kPi * u2);
   }
 
  private:
@@ -227,7 +230,7 @@ double ets_minus_two_loglik(const EtsSpec& spec, const EtsRun& run) {
   const double n = run.n;
   if (!(run.sse >= 0.0) || n <= 0) return HUGE_VAL;
   // An exact fit (a constant series) keeps a finite likelihood, the same for every form.
-  double v = n * std::log(2.0 * M_PI * std::max(run.sse, 1e-300) / n) + n;
+  double v = n * std::log(2.0 * kPi * std::max(run.sse, 1e-300) / n) + n;
   if (spec.multiplicative_error) v += 2.0 * run.sum_log_mu;
   return v;
 }

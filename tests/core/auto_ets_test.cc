@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 using orva::EtsModel;
 using orva::EtsRun;
 using orva::EtsSeason;
@@ -61,7 +63,7 @@ TEST(AutoEtsLikelihoodTest, MatchesRsForRsFittedModels) {
     const int n = static_cast<int>(c.y->size());
     ASSERT_TRUE(orva::ets_run(m, c.y->data(), n, false, &run)) << c.fit->form;
     // Ours keeps the Gaussian constants that R's leaves out.
-    const double constants = n * std::log(2.0 * M_PI / n) + n;
+    const double constants = n * std::log(2.0 * kPi / n) + n;
     const double r_style = -0.5 * (orva::ets_minus_two_loglik(m.spec, run) - constants);
     EXPECT_NEAR(r_style, c.fit->loglik, 1e-6 * std::fabs(c.fit->loglik)) << c.fit->form;
   }
@@ -73,7 +75,7 @@ TEST(AutoEtsLikelihoodTest, FitIsAtLeastAsLikelyAsRsForTheSameForm) {
   orva::EtsFitResult fit;
   ASSERT_TRUE(orva::ets_estimate(model_of(r).spec, y.data(), static_cast<int>(y.size()), &fit));
   const int n = static_cast<int>(y.size());
-  const double r_minus_two = -2.0 * r.loglik + n * std::log(2.0 * M_PI / n) + n;
+  const double r_minus_two = -2.0 * r.loglik + n * std::log(2.0 * kPi / n) + n;
   EXPECT_LE(fit.minus_two_loglik, r_minus_two + 1.0);
 }
 
@@ -167,6 +169,25 @@ TEST_F(AutoEtsTest, ShortSeriesChooseAmongFormsWithoutSeason) {
   EXPECT_EQ(param_number(text, "out1.period"), 1) << text;
   EXPECT_EQ(param_number(text, "out1.season_type"), 0) << text;
   EXPECT_NE(note(text, "out1.season").find("needs more data"), std::string::npos) << text;
+}
+
+TEST_F(AutoEtsTest, UpdateOnALongerSeriesKeepsTheSeasonalPhase) {
+  // A fit window shorter than the series: the window of an update on more data starts later,
+  // at another position in the season, and must still see the season in phase.
+  std::vector<double> y;
+  for (int t = 0; t < 130; ++t) y.push_back(50 + 10 * std::sin(2 * kPi * t / 12) + 0.05 * t);
+  Call c("Auto ETS", std::vector<double>(y.begin(), y.begin() + 125), 5);
+  c.set_param_text("period = 12\nfit_window = 100\n");
+  ASSERT_EQ(c.calculate(), 1);
+  ASSERT_GT(param_number(c.param_text(), "out1.season_type"), 0) << c.param_text();
+  Call longer("Auto ETS", y, 5);
+  longer.set_param_text(c.param_text());
+  ASSERT_EQ(longer.update(), 1);
+  for (int h = 0; h < 5; ++h) {
+    const int t = 130 + h;
+    const double truth = 50 + 10 * std::sin(2 * kPi * t / 12) + 0.05 * t;
+    EXPECT_NEAR(longer.value(0, t), truth, 1.0) << h;
+  }
 }
 
 }  // namespace
