@@ -12,6 +12,7 @@ const std::vector<const MethodDescription*>& all_methods() {
       &holt_method(),
       &damped_trend_method(),
       &holt_winters_method(),
+      &auto_ets_method(),
       &theta_method(),
       &autoregressive_method(),
       &lagged_regression_method(),

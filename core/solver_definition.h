@@ -7,7 +7,13 @@
 //   min_forecast_len, max_forecast_len forecast length limits (predictors); filters have 0 and 0,
 //                                      target solvers 0 and a negative maximum
 //   min_inputs, max_inputs, min_outputs, max_outputs   series count limits
-//   any setting of the method (for example "period = 12"), or "auto" where the setting allows it
+//   any setting of the method (for example "period = 12"), or "auto" where the setting allows it;
+//                     "period = auto" (the default of seasonal_naive, holt_winters, theta and
+//                     auto_ets) takes the season from the call's time stamps or the data
+//                     (core/numeric/season_length.h)
+// Methods (see core/README.md): naive, drift, seasonal_naive, ses, holt, damped_trend,
+// holt_winters, auto_ets (the ETS form by AICc; settings period, fit_window), theta,
+// autoregressive, lagged_regression, sma, ema, local_level, ridge_regression.
 // Limits left out take the method's defaults; a minimum input length below what the method needs
 // is raised to that need.
 #ifndef ORVA_CORE_SOLVER_DEFINITION_H

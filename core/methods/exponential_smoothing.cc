@@ -1,6 +1,8 @@
 // The exponential smoothing family: simple, Holt's linear trend, damped trend and additive
-// Holt-Winters. Smoothing parameters minimise the sum of squared one-step errors over the most
-// recent fit_window points, initial states at their least-squares values (see ets_fit.h). Applying
+// Holt-Winters. Smoothing parameters are fitted over the most recent fit_window points: simple
+// smoothing's by the sum of squared one-step errors at the least-squares initial level (see
+// ets_fit.h), the trend forms' by the likelihood of the additive state-space model (see
+// fit_weights below). Applying
 // the parameters re-estimates the initial state by least squares over the whole input and runs the
 // model through it.
 #include <cmath>
@@ -8,6 +10,7 @@
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
 #include "core/methods/season_support.h"
+#include "core/numeric/ets_estimate.h"
 #include "core/numeric/ets_filter.h"
 #include "core/numeric/ets_fit.h"
 
@@ -37,6 +40,29 @@ int params_estimated(const EtsForm& f) { return f.smoothing_params() + f.free_st
 int min_len_of(const EtsForm& f) { return std::max(params_estimated(f) + 1, 2 * f.period); }
 int holt_winters_need(int period) { return min_len_of(form_of(kHoltWinters, period)); }
 
+// Simple smoothing minimises the one-step errors directly. The trend forms take the weights of
+// the likelihood fit of the same additive state-space model (ets_estimate.h): it starts from
+// small trend weights and does not fall into the optimum of alpha near 1 and a large beta that
+// the one-step error has on many hourly series, and each evaluation costs O(n).
+EtsParams fit_weights(const EtsForm& f, const double* y, int n) {
+  if (f.trend) {
+    EtsSpec spec;
+    spec.trend = f.damped ? EtsTrend::kDamped : EtsTrend::kAdditive;
+    spec.season = f.seasonal() ? EtsSeason::kAdditive : EtsSeason::kNone;
+    spec.period = f.period;
+    EtsFitResult fit;
+    if (ets_estimate(spec, y, n, &fit, true)) {
+      EtsParams p;
+      p.alpha = fit.model.alpha;
+      p.beta = fit.model.beta;
+      p.gamma = fit.model.gamma;
+      p.phi = fit.model.phi;
+      return p;
+    }
+  }
+  return fit_ets_params(f, y, n);
+}
+
 template <Variant V>
 Status fit(const MethodInput& in, ParamMap* params) {
   for (int o = 0; o < in.num_outputs; ++o) {
@@ -45,7 +71,7 @@ Status fit(const MethodInput& in, ParamMap* params) {
     const int window = std::max(static_cast<int>(in.setting("fit_window")), min_len_of(f));
     const int start = window_start(in.length, window);
     if (V == kHoltWinters) put_season(params, o, period);
-    EtsParams p = fit_ets_params(f, in.series(o) + start, in.length - start);
+    EtsParams p = fit_weights(f, in.series(o) + start, in.length - start);
     (*params)[output_key(o, "alpha")] = {p.alpha};
     if (f.trend) (*params)[output_key(o, "beta")] = {p.beta};
     if (f.seasonal()) (*params)[output_key(o, "gamma")] = {p.gamma};

@@ -14,6 +14,8 @@ const MethodDescription& simple_exponential_smoothing_method();
 const MethodDescription& holt_method();
 const MethodDescription& damped_trend_method();
 const MethodDescription& holt_winters_method();
+// The exponential smoothing form chosen by AICc.
+const MethodDescription& auto_ets_method();
 const MethodDescription& theta_method();
 const MethodDescription& autoregressive_method();
 // Predictor on all inputs: each output forecast from lags of every input.

@@ -12,6 +12,10 @@ namespace {
 
 constexpr int kDataWindow = 10000;
 
+// Season lengths of calendar sampling: quarters, trading and calendar weeks, months, hours of a
+// day, half hours, weeks of a year, quarter hours, hours of a week, five minutes, days of a year.
+constexpr int kCalendarSeasons[] = {4, 5, 6, 7, 12, 24, 48, 52, 96, 168, 288, 336, 365};
+
 // Days since 1970-01-01 of a proleptic Gregorian date.
 long long days_from_civil(long long y, int m, int d) {
   y -= m <= 2;
@@ -207,14 +211,24 @@ SeasonChoice season_from_data(const double* values, int n) {
     for (int t = k; t < len; ++t) c += x[t] * x[t - k];
     r[k] = c / c0;
   }
-  // Family-wise 5% over the candidate lags, one-sided (a season shows as a positive peak).
-  const double z = normal_upper_quantile(0.05 / (max_lag - 1));
+  // Only calendar seasons are candidates: a cycle of irregular length (the ten years of an
+  // animal population, the eleven of the sun) is no season to repeat.
+  std::vector<int> lags;
+  for (int k : kCalendarSeasons) {
+    if (k <= max_lag) lags.push_back(k);
+  }
+  if (lags.empty()) {
+    none.reason = "too short to look for a season";
+    return none;
+  }
+  // Family-wise 1% over the candidates, one-sided (a season shows as a positive peak); the
+  // white-noise limit: Bartlett's, which widens with every earlier autocorrelation, would hide
+  // the season of a strongly seasonal series behind its own shorter lags.
+  const double z = normal_upper_quantile(0.01 / lags.size());
+  const double limit = z / std::sqrt(static_cast<double>(len));
   std::vector<int> candidates;
-  double sum_sq = r[1] * r[1];
-  for (int k = 2; k <= max_lag; ++k) {
-    const double limit = z * std::sqrt((1.0 + 2.0 * sum_sq) / len);
+  for (int k : lags) {
     if (r[k] > limit && r[k] > r[k - 1] && r[k] >= r[k + 1]) candidates.push_back(k);
-    sum_sq += r[k] * r[k];
   }
   if (candidates.empty()) return none;
   int best = candidates[0];

@@ -13,9 +13,10 @@
 //   a week         52;   a month   12;   a quarter   4;   a year   1 (no season)
 // Any other step leaves the choice to the data: the differenced series when the KPSS test finds
 // it non-stationary, else the series, over its most recent 10000 values; the candidates are the
-// lags 2 to min(366, n / 3) whose autocorrelation is a local peak and exceeds its Bartlett limit
-// at a family-wise level of 5% over all candidate lags. The strongest wins, unless a divisor of
-// it is a candidate with at least 80% of its autocorrelation (the season, not a multiple of it).
+// calendar season lengths 4, 5, 6, 7, 12, 24, 48, 52, 96, 168, 288, 336 and 365 up to n / 3 whose
+// autocorrelation is a local peak and exceeds the white-noise limit z / sqrt(n), z one-sided at
+// a family-wise level of 1% over the candidates. The strongest wins, unless a divisor of it is
+// a candidate with at least 80% of its autocorrelation (the season, not a multiple of it).
 // Without a candidate the period is 1.
 #ifndef ORVA_CORE_NUMERIC_SEASON_LENGTH_H
 #define ORVA_CORE_NUMERIC_SEASON_LENGTH_H

@@ -24,8 +24,13 @@ bool has_seasonality(const double* y, int n, int m) {
 }
 
 bool multiplicative_indices(const double* y, int n, int m, std::vector<double>* indices) {
+  return seasonal_indices(y, n, m, true, indices);
+}
+
+bool seasonal_indices(const double* y, int n, int m, bool multiplicative,
+                      std::vector<double>* indices) {
   if (m < 2 || n < 2 * m) return false;
-  for (int t = 0; t < n; ++t) {
+  for (int t = 0; multiplicative && t < n; ++t) {
     if (!(y[t] > 0.0)) return false;
   }
   std::vector<double> sum(m, 0.0);
@@ -40,10 +45,10 @@ bool multiplicative_indices(const double* y, int n, int m, std::vector<double>* 
       for (int k = t - half; k <= t + half; ++k) trend += y[k];
     }
     trend /= m;
-    sum[t % m] += y[t] / trend;
+    sum[t % m] += multiplicative ? y[t] / trend : y[t] - trend;
     ++count[t % m];
   }
-  indices->assign(m, 1.0);
+  indices->assign(m, multiplicative ? 1.0 : 0.0);
   double mean = 0.0;
   for (int i = 0; i < m; ++i) {
     if (count[i] == 0) return false;
@@ -51,6 +56,10 @@ bool multiplicative_indices(const double* y, int n, int m, std::vector<double>* 
     mean += (*indices)[i] / m;
   }
   for (int i = 0; i < m; ++i) {
+    if (!multiplicative) {
+      (*indices)[i] -= mean;
+      continue;
+    }
     (*indices)[i] /= mean;
     if (!((*indices)[i] >= 1e-4)) return false;
   }

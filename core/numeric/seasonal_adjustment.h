@@ -1,4 +1,5 @@
-// Classical multiplicative seasonal decomposition, as the Theta method uses it.
+// Classical seasonal decomposition: the Theta method's adjustment and the starting seasonal
+// states of exponential smoothing.
 #ifndef ORVA_CORE_NUMERIC_SEASONAL_ADJUSTMENT_H
 #define ORVA_CORE_NUMERIC_SEASONAL_ADJUSTMENT_H
 
@@ -15,6 +16,11 @@ bool has_seasonality(const double* y, int n, int m);
 // positions t with t mod m == i. False when y has a value <= 0, n < 2m, or an index would be
 // below 1e-4.
 bool multiplicative_indices(const double* y, int n, int m, std::vector<double>* indices);
+
+// As multiplicative_indices, or with differences to the moving average averaging 0 when not
+// multiplicative (any sign of y).
+bool seasonal_indices(const double* y, int n, int m, bool multiplicative,
+                      std::vector<double>* indices);
 
 }  // namespace orva
 

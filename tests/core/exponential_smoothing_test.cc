@@ -125,4 +125,38 @@ TEST_F(ExponentialSmoothingTest, ForecastVariancesFollowTheClosedForms) {
   }
 }
 
+TEST_F(ExponentialSmoothingTest, HoltWintersOnFewerThanTwoSeasonsRunsAsHoltAndSaysSo) {
+  // Period 52 on 60 weekly points: the limit query answers for the form without season, the
+  // call succeeds with Holt's forecasts, and the notes say why there is no season.
+  EXPECT_EQ(NXSolverMinInputLen("Holt-Winters Additive"), NXSolverMinInputLen("Holt Linear Trend"));
+  std::vector<double> y;
+  for (int t = 0; t < 60; ++t) y.push_back(20 + 0.4 * t + 3 * std::sin(t * 0.7));
+  Call hw("Holt-Winters Additive", y, 5);
+  hw.set_param_text("period = 52\n");
+  ASSERT_EQ(hw.calculate(), 1);
+  const std::string text = hw.param_text();
+  EXPECT_EQ(param_number(text, "out1.period"), 1) << text;
+  EXPECT_TRUE(std::isnan(param_number(text, "out1.gamma"))) << text;
+  EXPECT_NE(text.find("out1.season = none: 52 (set by the period setting) needs more data"),
+            std::string::npos)
+      << text;
+  // The same numbers as Holt's linear trend with the same weights.
+  Call holt("Holt Linear Trend", y, 5);
+  holt.set_param_text("method = holt\nout1.alpha = " +
+                      std::to_string(param_number(text, "out1.alpha")) + "\nout1.beta = " +
+                      std::to_string(param_number(text, "out1.beta")) + "\n");
+  hw.set_param_text("method = holt_winters\nperiod = 52\nout1.period = 1\nout1.alpha = " +
+                    std::to_string(param_number(text, "out1.alpha")) + "\nout1.beta = " +
+                    std::to_string(param_number(text, "out1.beta")) + "\n");
+  ASSERT_EQ(holt.update(), 1);
+  ASSERT_EQ(hw.update(), 1);
+  for (int i = 0; i < 65; ++i) EXPECT_NEAR(hw.value(0, i), holt.value(0, i), 1e-9) << i;
+  // With two seasons of data the season is back.
+  for (int t = 60; t < 110; ++t) y.push_back(20 + 0.4 * t + 3 * std::sin(t * 0.7));
+  Call longer("Holt-Winters Additive", y, 5);
+  longer.set_param_text("period = 52\n");
+  ASSERT_EQ(longer.calculate(), 1);
+  EXPECT_EQ(param_number(longer.param_text(), "out1.period"), 52);
+}
+
 }  // namespace

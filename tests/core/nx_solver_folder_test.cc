@@ -42,6 +42,7 @@ TEST_F(NxSolverFolderTest, DefaultSetCoversEveryKindWithItsLimits) {
       {"Holt Linear Trend", 1, 5, 7},
       {"Damped Trend", 1, 6, 7},
       {"Holt-Winters Additive", 1, 5, 7},  // shorter than two seasons: Holt
+      {"Auto ETS", 1, 4, 7},
       {"Theta", 1, 3, 7},
       {"Autoregressive", 1, 5, 7},
       {"Lagged Regression", 1, 8, 8},

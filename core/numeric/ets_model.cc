@@ -1,0 +1,324 @@
+#include "core/numeric/ets_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/numeric/seasonal_adjustment.h"
+
+namespace orva {
+namespace {
+
+// Not M_PI: strict C++ on MinGW does not define it.
+constexpr double kPi = 3.14159265358979323846;
+
+// The states of a model during a run or a forecast.
+struct State {
+  double level;
+  double trend;
+  std::vector<double> season;  // ring by position in the season
+  int pos;                     // position of the next observation
+};
+
+struct Weights {
+  double alpha, beta, gamma, phi;
+  bool trend, damped;
+  EtsSeason season;
+  int m;
+};
+
+Weights weights_of(const EtsModel& model) {
+  const EtsSpec& s = model.spec;
+  return {model.alpha,
+          s.has_trend() ? model.beta : 0.0,
+          s.has_season() ? model.gamma : 0.0,
+          s.trend == EtsTrend::kDamped ? model.phi : 1.0,
+          s.has_trend(),
+          s.trend == EtsTrend::kDamped,
+          s.season,
+          s.has_season() ? s.period : 1};
+}
+
+// The one-step mean of the state.
+inline double mean_of(const Weights& w, const State& x) {
+  const double d = w.trend ? w.phi * x.trend : 0.0;
+  switch (w.season) {
+    case EtsSeason::kNone:
+      return x.level + d;
+    case EtsSeason::kAdditive:
+      return x.level + d + x.season[x.pos];
+    case EtsSeason::kMultiplicative:
+      return (x.level + d) * x.season[x.pos];
+  }
+  return 0.0;
+}
+
+// Moves the state past one observation with error e = y - mu (additive scale).
+inline void advance(const Weights& w, double e, State* x) {
+  const double d = w.trend ? w.phi * x->trend : 0.0;
+  const double r = x->level + d;
+  if (w.season == EtsSeason::kMultiplicative) {
+    double& s = x->season[x->pos];
+    const double q = s;
+    x->level = r + w.alpha * e / q;
+    if (w.trend) x->trend = d + w.beta * e / q;
+    s += w.gamma * e / r;
+  } else {
+    x->level = r + w.alpha * e;
+    if (w.trend) x->trend = d + w.beta * e;
+    if (w.season == EtsSeason::kAdditive) x->season[x->pos] += w.gamma * e;
+  }
+  if (++x->pos == w.m) x->pos = 0;
+}
+
+State start_state(const EtsModel& model) {
+  State x;
+  x.level = model.level;
+  x.trend = model.spec.has_trend() ? model.trend : 0.0;
+  x.season = model.spec.has_season() ? model.season : std::vector<double>(1, 0.0);
+  x.pos = 0;
+  return x;
+}
+
+// Deterministic normal numbers (the same on every platform): a 64-bit linear congruential
+// generator and the Box-Muller transform.
+class Normal {
+ public:
+  explicit Normal(std::uint64_t seed) : state_(seed) {}
+  double next() {
+    if (has_spare_) {
+      has_spare_ = false;
+      return spare_;
+    }
+    double u1 = uniform(), u2 = uniform();
+    const double r = std::sqrt(-2.0 * std::log(u1));
+    spare_ = r * std::sin(2.0 * kPi * u2);
+    has_spare_ = true;
+    return r * std::cos(2.0 * kPi * u2);
+  }
+
+ private:
+  double uniform() {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (static_cast<double>(state_ >> 11) + 0.5) / 9007199254740992.0;
+  }
+  std::uint64_t state_;
+  double spare_ = 0.0;
+  bool has_spare_ = false;
+};
+
+constexpr std::uint64_t kSimulationSeed = 20261218;
+constexpr long long kSimulationSteps = 4000000;  // paths x horizon
+constexpr int kMostPaths = 5000;
+constexpr int kFewestPaths = 500;
+
+void simulate_variance(const EtsModel& model, const EtsRun& run, double sigma2, int horizon,
+                       const double* mean, double* variance) {
+  const Weights w = weights_of(model);
+  const int paths = static_cast<int>(
+      std::clamp<long long>(kSimulationSteps / std::max(1, horizon), kFewestPaths, kMostPaths));
+  const double sigma = std::sqrt(sigma2);
+  std::vector<double> sum(horizon, 0.0), sum_sq(horizon, 0.0);
+  Normal normal(kSimulationSeed);
+  State start{run.level, run.trend, run.season, run.next};
+  for (int p = 0; p < paths; ++p) {
+    State x = start;
+    for (int h = 0; h < horizon; ++h) {
+      const double mu = mean_of(w, x);
+      const double z = sigma * normal.next();
+      const double e = model.spec.multiplicative_error ? mu * z : z;
+      const double y = mu + e;
+      // Deviations from the point forecast keep the sums well conditioned.
+      const double dev = y - mean[h];
+      sum[h] += dev;
+      sum_sq[h] += dev * dev;
+      advance(w, e, &x);
+    }
+  }
+  for (int h = 0; h < horizon; ++h) {
+    const double m = sum[h] / paths;
+    variance[h] = std::max(0.0, (sum_sq[h] - paths * m * m) / (paths - 1));
+  }
+}
+
+}  // namespace
+
+int EtsSpec::weights() const {
+  return 1 + (has_trend() ? 1 : 0) + (has_season() ? 1 : 0) + (trend == EtsTrend::kDamped ? 1 : 0);
+}
+
+int EtsSpec::initial_states() const {
+  return 1 + (has_trend() ? 1 : 0) + (has_season() ? period - 1 : 0);
+}
+
+std::string EtsSpec::name() const {
+  static const char* const kTrend[] = {"N", "A", "Ad"};
+  static const char* const kSeason[] = {"N", "A", "M"};
+  return std::string("ETS(") + (multiplicative_error ? "M" : "A") + "," +
+         kTrend[static_cast<int>(trend)] + "," + kSeason[static_cast<int>(season)] + ")";
+}
+
+namespace {
+
+// The run with the form fixed at compile time: the filter is the inner loop of every fit.
+template <EtsSeason S, bool kTrend, bool kRelative>
+bool run_form(const EtsModel& model, const double* y, int n, bool keep_fitted, EtsRun* run) {
+  Weights w = weights_of(model);
+  w.season = S;
+  w.trend = kTrend;
+  constexpr bool kPositive = kRelative || S == EtsSeason::kMultiplicative;
+  State x = start_state(model);
+  if (keep_fitted) run->fitted.resize(n);
+  double sse = 0.0, sum_log = 0.0;
+  for (int t = 0; t < n; ++t) {
+    const double mu = mean_of(w, x);
+    if (kPositive) {
+      if (!(mu > 0.0 && x.level > 0.0)) return false;
+      if (S == EtsSeason::kMultiplicative && !(x.season[x.pos] > 0.0)) return false;
+    }
+    const double e = y[t] - mu;
+    if (kRelative) {
+      const double rel = e / mu;
+      sse += rel * rel;
+      sum_log += std::log(mu);
+    } else {
+      sse += e * e;
+    }
+    if (keep_fitted) run->fitted[t] = mu;
+    advance(w, e, &x);
+  }
+  if (!std::isfinite(sse) || !std::isfinite(x.level) || !std::isfinite(x.trend)) return false;
+  for (double v : x.season) {
+    if (!std::isfinite(v)) return false;
+  }
+  run->level = x.level;
+  run->trend = x.trend;
+  run->season = std::move(x.season);
+  run->next = x.pos;
+  run->sse = sse;
+  run->sum_log_mu = sum_log;
+  run->n = n;
+  return true;
+}
+
+template <EtsSeason S>
+bool run_season(const EtsModel& model, const double* y, int n, bool keep_fitted, EtsRun* run) {
+  const bool trend = model.spec.has_trend();
+  if (model.spec.multiplicative_error) {
+    return trend ? run_form<S, true, true>(model, y, n, keep_fitted, run)
+                 : run_form<S, false, true>(model, y, n, keep_fitted, run);
+  }
+  return trend ? run_form<S, true, false>(model, y, n, keep_fitted, run)
+               : run_form<S, false, false>(model, y, n, keep_fitted, run);
+}
+
+}  // namespace
+
+bool ets_run(const EtsModel& model, const double* y, int n, bool keep_fitted, EtsRun* run) {
+  switch (model.spec.season) {
+    case EtsSeason::kNone:
+      return run_season<EtsSeason::kNone>(model, y, n, keep_fitted, run);
+    case EtsSeason::kAdditive:
+      return run_season<EtsSeason::kAdditive>(model, y, n, keep_fitted, run);
+    case EtsSeason::kMultiplicative:
+      return run_season<EtsSeason::kMultiplicative>(model, y, n, keep_fitted, run);
+  }
+  return false;
+}
+
+double ets_minus_two_loglik(const EtsSpec& spec, const EtsRun& run) {
+  const double n = run.n;
+  if (!(run.sse >= 0.0) || n <= 0) return HUGE_VAL;
+  // An exact fit (a constant series) keeps a finite likelihood, the same for every form.
+  double v = n * std::log(2.0 * kPi * std::max(run.sse, 1e-300) / n) + n;
+  if (spec.multiplicative_error) v += 2.0 * run.sum_log_mu;
+  return v;
+}
+
+int ets_parameter_count(const EtsSpec& spec) { return spec.weights() + spec.initial_states() + 1; }
+
+double ets_sigma2(const EtsSpec& spec, const EtsRun& run) {
+  return run.sse / std::max(1, run.n - spec.weights() - spec.initial_states());
+}
+
+void ets_forecast(const EtsModel& model, const EtsRun& run, double sigma2, int horizon,
+                  double* mean, double* variance) {
+  const Weights w = weights_of(model);
+  // Means: the recursions with zero errors.
+  State x{run.level, run.trend, run.season, run.next};
+  for (int h = 0; h < horizon; ++h) {
+    mean[h] = mean_of(w, x);
+    advance(w, 0.0, &x);
+  }
+  if (w.season == EtsSeason::kMultiplicative) {
+    simulate_variance(model, run, sigma2, horizon, mean, variance);
+    return;
+  }
+  // c_j = alpha + beta (phi + ... + phi^j) + gamma [j a multiple of m].
+  std::vector<double> c2(horizon, 0.0);  // c2[j] = c_j^2, j >= 1
+  double phi_sum = 0.0, phi_pow = 1.0;
+  for (int j = 1; j < horizon; ++j) {
+    phi_pow *= w.phi;
+    phi_sum += phi_pow;
+    double c = w.alpha;
+    if (w.trend) c += w.beta * phi_sum;
+    if (w.season != EtsSeason::kNone && j % w.m == 0) c += w.gamma;
+    c2[j] = c * c;
+  }
+  if (!model.spec.multiplicative_error) {
+    double acc = 0.0;
+    for (int h = 0; h < horizon; ++h) {
+      if (h > 0) acc += c2[h];
+      variance[h] = sigma2 * (1.0 + acc);
+    }
+    return;
+  }
+  // Class 2: theta_1 = mu_1^2, theta_h = mu_h^2 + sigma2 sum_{j<h} c_j^2 theta_(h-j);
+  // v_h = (1 + sigma2) theta_h - mu_h^2.
+  std::vector<double> theta(horizon, 0.0);
+  for (int h = 0; h < horizon; ++h) {
+    double s = 0.0;
+    for (int j = 1; j <= h; ++j) s += c2[j] * theta[h - j];
+    theta[h] = mean[h] * mean[h] + sigma2 * s;
+    variance[h] = std::max(0.0, (1.0 + sigma2) * theta[h] - mean[h] * mean[h]);
+  }
+}
+
+bool ets_initial_states(const EtsSpec& spec, const double* y, int n, EtsModel* model) {
+  std::vector<double> adjusted(y, y + n);
+  const bool mult_season = spec.season == EtsSeason::kMultiplicative;
+  if (spec.has_season()) {
+    const int m = spec.period;
+    const int span = std::min(n, 10 * m);
+    std::vector<double> idx;
+    if (!seasonal_indices(y, span, m, mult_season, &idx)) return false;
+    model->season = idx;
+    for (int t = 0; t < n; ++t) {
+      adjusted[t] = mult_season ? y[t] / idx[t % m] : y[t] - idx[t % m];
+    }
+  } else {
+    model->season.clear();
+  }
+  const int k = std::min(n, std::max(10, spec.has_season() ? 2 * spec.period : 0));
+  if (spec.has_trend() && k >= 2) {
+    double tbar = 0.5 * (k + 1), ybar = 0.0;
+    for (int t = 0; t < k; ++t) ybar += adjusted[t];
+    ybar /= k;
+    double sty = 0.0, stt = 0.0;
+    for (int t = 0; t < k; ++t) {
+      sty += (t + 1 - tbar) * (adjusted[t] - ybar);
+      stt += (t + 1 - tbar) * (t + 1 - tbar);
+    }
+    model->trend = sty / stt;
+    model->level = ybar - model->trend * tbar;  // the line at time 0
+  } else {
+    double sum = 0.0;
+    for (int t = 0; t < k; ++t) sum += adjusted[t];
+    model->level = sum / k;
+    model->trend = 0.0;
+  }
+  if (spec.multiplicative() && !(model->level > 0.0)) model->level = std::max(adjusted[0], 1e-8);
+  return true;
+}
+
+}  // namespace orva
