@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "core/core_test_support.h"
-#include "core/fixtures/r_ets_reference.h"
-#include "core/fixtures/r_reference.h"
+#include "tests/core/core_test_support.h"
+#include "tests/core/fixtures/r_ets_reference.h"
+#include "tests/core/fixtures/r_reference.h"
 #include "core/numeric/ets_estimate.h"
 #include "core/numeric/ets_model.h"
 
