@@ -14,12 +14,12 @@ mkdir -p "$work/scratch"
 cp -a "$base" "$work/prefix"
 export WINEPREFIX="$work/prefix" WORK="$work/scratch" WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
-# The wineserver lingers 30 s after its last program at most, so that none outlives a test that
-# was killed before it could end its wineserver.
+# The test gets 250 s (CTest's limit is 300), so that its wineserver, and with it every Windows
+# program that the test started, is always ended here.
 exec "$(dirname "$0")/../netns-run.sh" sh -c '
   trap "wineserver -k 2>/dev/null; exit 143" TERM INT
   wineserver -p30
-  "$@"
+  timeout -k 5 250 "$@"
   status=$?
   wineserver -k 2>/dev/null || true
   exit $status' wine-test "$@"
