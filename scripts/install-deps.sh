@@ -9,11 +9,12 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libeigen3-dev                 # the solver library's linear algebra (header-only)
-  gsoap libgsoap-dev            # SOAP toolkit: soapcpp2 and its run time
+  gsoap libgsoap-dev            # SOAP toolkit: soapcpp2 and its run time's settings
   libfltk1.3-dev libx11-dev     # controller window and tray icon
   googletest libgtest-dev libgmock-dev
   xvfb xfonts-base trayer xdotool             # window tests: a display, fonts, a tray host, input
   iproute2 util-linux curl      # private network namespaces for server tests; the demo
+  clang-format                  # scripts/check-format.sh
 )
 windows=0
 for option in "$@"; do

@@ -3,14 +3,15 @@
 # address and undefined-behaviour sanitizers (its own build folder, build-sanitize/), then both
 # Windows cross-builds (x86, x64) and their tests under Wine. Installs the Debian packages it needs
 # when they are missing.
+#
+# The test presets run 8 tests at a time whatever the number of cores: the longest cases spend
+# their time waiting (for the server's idle limit, OrvaLink's auto-start wait), not computing, so
+# a 2-core machine takes about as long as a large one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --windows
-# Tests at a time: up to 8, and at least 4 on small machines, because the longest cases spend
-# their time waiting (for a server's idle limit, an auto-start wait), not computing.
-jobs=$(( $(nproc) > 8 ? 8 : $(nproc) < 4 ? 4 : $(nproc) ))
 for preset in default sanitize windows-x86 windows-x64; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)"
-  ctest --preset "$preset" -j "$jobs"
+  ctest --preset "$preset"
 done

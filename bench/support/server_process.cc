@@ -32,13 +32,13 @@ ServerProcess::ServerProcess() {
     throw std::runtime_error(
         "port 18041 is already served here; run the benchmarks through bench/run.sh, which gives "
         "each one a private network namespace");
-  orva_test::SpawnSpec spec;
-  spec.program = program_path("orvahost");
-  spec.in = orva_test::ChildStream::inherit();
+  orva_test::SpawnOptions options;
+  options.program = program_path("orvahost");
+  options.in = orva_test::ChildStream::inherit();
   // The server's one line about its socket is not part of any figure.
-  spec.err = orva_test::ChildStream::null();
-  pid_ = orva_test::spawn(spec).pid;
-  if (pid_ < 0) throw std::runtime_error("cannot start " + spec.program);
+  options.err = orva_test::ChildStream::null();
+  pid_ = orva_test::spawn(options).pid;
+  if (pid_ < 0) throw std::runtime_error("cannot start " + options.program);
   const auto deadline = Clock::now() + std::chrono::seconds(5);
   while (!port_open(kServerPort)) {
     if (wait_for_exit(pid_, std::chrono::milliseconds(0))) {

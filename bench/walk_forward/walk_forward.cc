@@ -31,15 +31,15 @@ constexpr int kRepeats = 3;              // per side; the median counts
 // Seconds that orva-chart takes for the walk-forward of `solver` on the file at `prices`.
 double time_orva_chart(const std::string& solver, const std::string& prices,
                        const std::string& csv) {
-  orva_test::SpawnSpec spec;
-  spec.program = program_path("orva-chart");
-  spec.args = {"--walk-forward", "--solver", solver, "--csv", csv, prices};
-  spec.in = orva_test::ChildStream::inherit();
-  spec.out = orva_test::ChildStream::null();
-  spec.err = orva_test::ChildStream::null();
+  orva_test::SpawnOptions options;
+  options.program = program_path("orva-chart");
+  options.args = {"--walk-forward", "--solver", solver, "--csv", csv, prices};
+  options.in = orva_test::ChildStream::inherit();
+  options.out = orva_test::ChildStream::null();
+  options.err = orva_test::ChildStream::null();
   const auto start = Clock::now();
-  const pid_t pid = orva_test::spawn(spec).pid;
-  if (pid < 0) throw std::runtime_error("cannot start " + spec.program);
+  const pid_t pid = orva_test::spawn(options).pid;
+  if (pid < 0) throw std::runtime_error("cannot start " + options.program);
   const int exit_code = orva_test::wait_for_exit(pid, 1e9);
   const double seconds = seconds_between(start, Clock::now());
   if (exit_code != 0)

@@ -115,6 +115,7 @@ TEST_F(Hostile, OversizedArraysAreRefusedBeforeAllocating) {
 // Each broken message is a case of its own: several of them stall the one-at-a-time server until
 // its idle limit, and as separate cases they wait side by side.
 struct BrokenMessage {
+  const char* name;  // of the test case
   const char* what;
   std::string bytes;
 };
@@ -126,14 +127,14 @@ std::vector<BrokenMessage> broken_messages() {
                                      "<item>2</item><item>3</item></vdInputMatrix>");
   const std::string head = "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/xml\r\n";
   return {
-      {"cut in the middle, honest length",
+      {"CutHonestLength", "cut in the middle, honest length",
        head + "Content-Length: 200\r\n\r\n" + whole.substr(0, 200)},
-      {"cut in the middle, longer length claimed",
+      {"CutLongerLengthClaimed", "cut in the middle, longer length claimed",
        head + "Content-Length: " + std::to_string(whole.size()) + "\r\n\r\n" + whole.substr(0, 300)},
-      {"binary noise", head + "Content-Length: 64\r\n\r\n" + std::string(64, '\x01')},
-      {"no body at all", head + "Content-Length: 0\r\n\r\n"},
-      {"not HTTP", "\x16\x03\x01\x02\x00 hello\r\n\r\n"},
-      {"huge header line", "POST / HTTP/1.1\r\nX-Long: " + std::string(100000, 'a') + "\r\n\r\n"},
+      {"BinaryNoise", "binary noise", head + "Content-Length: 64\r\n\r\n" + std::string(64, '\x01')},
+      {"NoBody", "no body at all", head + "Content-Length: 0\r\n\r\n"},
+      {"NotHttp", "not HTTP", "\x16\x03\x01\x02\x00 hello\r\n\r\n"},
+      {"HugeHeaderLine", "huge header line", "POST / HTTP/1.1\r\nX-Long: " + std::string(100000, 'a') + "\r\n\r\n"},
   };
 }
 
@@ -146,7 +147,10 @@ TEST_P(BrokenMessages, AreSurvived) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, BrokenMessages,
-                         ::testing::Range<size_t>(0, broken_messages().size()));
+                         ::testing::Range<size_t>(0, broken_messages().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return std::string(broken_messages().at(info.param).name);
+                         });
 
 // A connection that sends nothing, or stops in the middle of a request, is given up on after the
 // idle limit, and the next client is served then.

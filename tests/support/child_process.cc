@@ -9,13 +9,13 @@ namespace orva_test {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::vector<std::string>& environment, bool capture_stderr) {
-  SpawnSpec spec;
-  spec.program = program;
-  spec.args = args;
-  spec.own_environment = true;
-  spec.environment = environment;
-  if (capture_stderr) spec.err = ChildStream::pipe();
-  const Spawned child = spawn(spec);
+  SpawnOptions options;
+  options.program = program;
+  options.args = args;
+  options.own_environment = true;
+  options.environment = environment;
+  if (capture_stderr) options.err = ChildStream::pipe();
+  const Spawned child = spawn(options);
   pid_ = child.pid;
   stderr_fd_ = child.err;
   if (stderr_fd_ >= 0) fcntl(stderr_fd_, F_SETFL, O_NONBLOCK);

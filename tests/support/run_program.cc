@@ -13,14 +13,14 @@ namespace orva_test {
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
                        const std::vector<std::string>& environment, double timeout_seconds) {
   ProgramRun run;
-  SpawnSpec spec;
-  spec.program = program;
-  spec.args = args;
-  spec.own_environment = true;
-  spec.environment = environment;
-  spec.out = ChildStream::pipe();
-  spec.err = ChildStream::pipe();
-  const Spawned child = spawn(spec);
+  SpawnOptions options;
+  options.program = program;
+  options.args = args;
+  options.own_environment = true;
+  options.environment = environment;
+  options.out = ChildStream::pipe();
+  options.err = ChildStream::pipe();
+  const Spawned child = spawn(options);
   if (child.pid < 0) return run;
 
   const auto deadline =

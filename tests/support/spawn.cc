@@ -40,25 +40,25 @@ bool connect_stream(posix_spawn_file_actions_t* actions, int target, const Child
 
 }  // namespace
 
-Spawned spawn(const SpawnSpec& spec) {
+Spawned spawn(const SpawnOptions& options) {
   Spawned child;
-  std::vector<char*> argv{const_cast<char*>(spec.program.c_str())};
-  for (const auto& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+  std::vector<char*> argv{const_cast<char*>(options.program.c_str())};
+  for (const auto& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
-  for (const auto& e : spec.environment) envp.push_back(const_cast<char*>(e.c_str()));
+  for (const auto& e : options.environment) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   int out_writer = -1, err_writer = -1;
-  bool ready = connect_stream(&actions, 0, spec.in, nullptr, nullptr) &&
-               connect_stream(&actions, 1, spec.out, &child.out, &out_writer) &&
-               connect_stream(&actions, 2, spec.err, &child.err, &err_writer);
-  for (const auto& [from, to] : spec.descriptors)
+  bool ready = connect_stream(&actions, 0, options.in, nullptr, nullptr) &&
+               connect_stream(&actions, 1, options.out, &child.out, &out_writer) &&
+               connect_stream(&actions, 2, options.err, &child.err, &err_writer);
+  for (const auto& [from, to] : options.descriptors)
     ready = ready && posix_spawn_file_actions_adddup2(&actions, from, to) == 0;
-  if (ready && posix_spawn(&child.pid, spec.program.c_str(), &actions, nullptr, argv.data(),
-                           spec.own_environment ? envp.data() : environ) != 0)
+  if (ready && posix_spawn(&child.pid, options.program.c_str(), &actions, nullptr, argv.data(),
+                           options.own_environment ? envp.data() : environ) != 0)
     child.pid = -1;
   if (!ready) child.pid = -1;
   posix_spawn_file_actions_destroy(&actions);

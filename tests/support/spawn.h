@@ -22,7 +22,7 @@ struct ChildStream {
   static ChildStream descriptor(int fd) { return {kDescriptor, fd}; }
 };
 
-struct SpawnSpec {
+struct SpawnOptions {
   std::string program;                   // a path; it is not looked up
   std::vector<std::string> args;         // after the program's own name
   bool own_environment = false;          // false: the child gets this process's environment
@@ -40,7 +40,7 @@ struct Spawned {
   int err = -1;
 };
 
-Spawned spawn(const SpawnSpec& spec);
+Spawned spawn(const SpawnOptions& options);
 
 // Waits up to `seconds` for the child `pid` to end and reaps it: its exit code, -1 on time-out
 // (it still runs), -2 when a signal ended it.

@@ -284,14 +284,14 @@ std::string on_terminal(const std::vector<std::string>& args, const std::vector<
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "(no terminal)";
   const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
   fcntl(master, F_SETFD, FD_CLOEXEC);
-  SpawnSpec spec;
-  spec.program = build_path("bin/orva-chart");
-  spec.args = args;
-  spec.own_environment = true;
-  spec.environment = env;
-  spec.out = ChildStream::null();
-  spec.err = ChildStream::descriptor(slave);
-  const pid_t pid = spawn(spec).pid;
+  SpawnOptions options;
+  options.program = build_path("bin/orva-chart");
+  options.args = args;
+  options.own_environment = true;
+  options.environment = env;
+  options.out = ChildStream::null();
+  options.err = ChildStream::descriptor(slave);
+  const pid_t pid = spawn(options).pid;
   close(slave);
   std::string seen;
   if (pid > 0) {

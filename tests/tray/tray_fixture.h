@@ -63,22 +63,29 @@ class TrayTest : public ::testing::Test {
   }
 
   // The docked icon, waited for until the notification area has settled its place (the area
-  // grows as it takes the icon, and moves it while it does).
+  // grows as it takes the icon, and moves it while it does). Once settled, a later call finds it
+  // where it was without waiting again.
   WindowInfo icon() {
     WindowInfo w;
     EXPECT_TRUE(x_->wait_viewable(kIcon, kWait, &w)) << "the icon docks";
+    if (settled_icon_.id == w.id && same_place(x_->info(w.id), settled_icon_)) return settled_icon_;
     EXPECT_TRUE(eventually(
         [&] {
           std::this_thread::sleep_for(std::chrono::milliseconds(150));
           const WindowInfo now = x_->info(w.id);
-          const bool same = now.x == w.x && now.y == w.y && now.width == w.width &&
-                            now.height == w.height && now.viewable;
+          const bool same = same_place(now, w);
           w = now;
           return same;
         },
         kWait))
         << "the icon keeps its place";
+    settled_icon_ = w;
     return w;
+  }
+
+  static bool same_place(const WindowInfo& a, const WindowInfo& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.viewable &&
+           b.viewable;
   }
 
   // Each served request is one pass of the serve loop, controller pass included.
@@ -129,6 +136,7 @@ class TrayTest : public ::testing::Test {
   UserEnv env_;
   std::unique_ptr<XSession> x_;  // outlives the server
   std::unique_ptr<Server> server_;
+  WindowInfo settled_icon_;  // where icon() last found the icon settled
 };
 
 }  // namespace orva_test

@@ -73,13 +73,13 @@ XSession::XSession() {
   if (xvfb.empty()) return;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
-  SpawnSpec spec;
-  spec.program = xvfb;
-  spec.args = {"-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-noreset"};
-  spec.out = ChildStream::null();
-  spec.err = ChildStream::null();
-  spec.descriptors = {{fds[1], 3}};  // the display number comes back here
-  xvfb_ = spawn(spec).pid;
+  SpawnOptions options;
+  options.program = xvfb;
+  options.args = {"-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-noreset"};
+  options.out = ChildStream::null();
+  options.err = ChildStream::null();
+  options.descriptors = {{fds[1], 3}};  // the display number comes back here
+  xvfb_ = spawn(options).pid;
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
