@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +74,10 @@ TEST_F(Hostile, AbsurdSizesAreAnsweredEmptyWithoutCallingTheLibrary) {
       {"negative outputs", 1, 10, -1, 5},
       {"negative span", 1, 10, 1, -20},
       {"span overflowing int", 1, 2147483647, 1, 2147483647},
+      {"span of zero", 1, 10, 1, -10},
+      {"INT_MAX everywhere", INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+      {"INT_MIN everywhere", INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+      {"INT_MIN outputs over a positive span", 1, 10, INT_MIN, 5},
   };
   for (const Case& c : cases) {
     env_.clear_fake_log();
@@ -83,6 +88,25 @@ TEST_F(Hostile, AbsurdSizesAreAnsweredEmptyWithoutCallingTheLibrary) {
     EXPECT_FALSE(has(env_.read_fake_log(), "NXSolverCalculateForecasts")) << c.what;
     expect_alive(c.what);
   }
+}
+
+std::string items_of(const char* name, int n, double from = 1) {
+  std::string xml = std::string("<") + name + " xsi:type=\"SOAP-ENC:Array\" "
+                    "SOAP-ENC:arrayType=\"xsd:double[" + std::to_string(n) + "]\">";
+  for (int i = 0; i < n; ++i) xml += "<item>" + std::to_string(from + i) + "</item>";
+  return xml + "</" + name + ">";
+}
+
+TEST_F(Hostile, NegativeForecastLengthIsSizedByTheSpan) {
+  // iForecastLen between -iInputLen and 0: the time stamps buffer holds the span only, so only the
+  // first span time stamps of the request reach the library.
+  env_.clear_fake_log();
+  const std::string arrays = items_of("vdInputMatrix", 1000) + items_of("vdDateTime", 1000, 5000);
+  const HttpReply reply = post(forecast(1, 1000, 1, -998, arrays));
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  EXPECT_TRUE(has(env_.read_fake_log(), "dates=[5000,5001]")) << env_.read_fake_log();
+  EXPECT_EQ(array_items(reply.body, "vdDateTime").size(), 2u) << reply.body;
+  expect_alive("a negative forecast length");
 }
 
 TEST_F(Hostile, SmallRequestWithHugeLengthIsCheap) {
