@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
@@ -20,7 +22,9 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 // toolkit passes over them.
 class EnvelopeScanner {
  public:
-  enum class Verdict { kGood, kTooManyNamespaces, kTooManyAttributes, kMultiReference };
+  enum class Verdict {
+    kGood, kTooManyNamespaces, kTooManyAttributes, kTooManyAttributeNames, kMultiReference
+  };
 
   Verdict scan(const char* p, const char* end) {
     while (p < end) {
@@ -38,7 +42,7 @@ class EnvelopeScanner {
             ++p;
           } else if (*p == '?') {
             state_ = State::kInstruction;
-            last_ = 0;
+            previous_ = 0;
             ++p;
           } else if (*p == '!') {
             state_ = State::kBang;
@@ -57,8 +61,8 @@ class EnvelopeScanner {
           break;
         }
         case State::kInstruction:  // up to "?>"
-          if (*p == '>' && last_ == '?') state_ = State::kText;
-          last_ = *p++;
+          if (*p == '>' && previous_ == '?') state_ = State::kText;
+          previous_ = *p++;
           break;
         case State::kBang: {
           static const char kCdata[] = "[CDATA[";
@@ -115,6 +119,7 @@ class EnvelopeScanner {
             if (is_namespace_declaration() && ++namespaces_ > kMaxNamespaces)
               return Verdict::kTooManyNamespaces;
             if (name_len_ == 2 && name_[0] == 'i' && name_[1] == 'd') return Verdict::kMultiReference;
+            if (!known_name()) return Verdict::kTooManyAttributeNames;
             state_ = *p == '=' ? State::kBeforeValue : State::kInTag;
             if (*p == '=') ++p;
             break;
@@ -158,6 +163,26 @@ class EnvelopeScanner {
     kAttributeName, kBeforeValue, kQuotedValue, kPlainValue
   };
 
+  // Whether the current attribute name is one of the message's first kMaxAttributeNames distinct
+  // names (names compared on their first sizeof name_ bytes and their length).
+  bool known_name() {
+    const std::size_t kept = name_len_ < sizeof name_ ? name_len_ : sizeof name_;
+    const auto same = [&](const Name& n) {
+      return n.length == name_len_ && std::memcmp(n.text.data(), name_, kept) == 0;
+    };
+    if (last_ < names_.size() && same(names_[last_])) return true;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (same(names_[i])) {
+        last_ = i;
+        return true;
+      }
+    }
+    if (names_.size() >= static_cast<std::size_t>(kMaxAttributeNames)) return false;
+    names_.push_back(Name{std::string(name_, kept), name_len_});
+    last_ = names_.size() - 1;
+    return true;
+  }
+
   bool is_namespace_declaration() const {
     return (name_len_ == 5 && std::memcmp(name_, "xmlns", 5) == 0) ||
            (name_len_ > 5 && std::memcmp(name_, "xmlns:", 6) == 0);
@@ -166,12 +191,18 @@ class EnvelopeScanner {
   State state_ = State::kText;
   int namespaces_ = 0;   // in the whole message
   int attributes_ = 0;   // in the current start tag
-  char name_[6] = {};    // the first bytes of the current attribute name
+  struct Name {
+    std::string text;
+    std::size_t length;
+  };
+  std::vector<Name> names_;  // the distinct attribute names of the message so far
+  std::size_t last_ = 0;     // the one matched last
+  char name_[64] = {};       // the first bytes of the current attribute name
   std::size_t name_len_ = 0;
   char bang_[8] = {};
   std::size_t bang_len_ = 0;
   int tail_ = 0;  // marks seen in a row before a possible end of a comment or CDATA section
-  char last_ = 0;
+  char previous_ = 0;
   char quote_ = 0;
 };
 
@@ -190,6 +221,7 @@ struct Rules {
   std::size_t budget_left = kMaxRequestBytes;
   Phase phase = Phase::kStart;
   bool reading = false;  // from the start of a message until the toolkit has read all of it
+  bool input_ended = false;  // the input gave no more bytes before the message was read
   EnvelopeScanner scanner;
   int refusal = 0;
   char refusal_text[sizeof(soap::tag) + 96] = {};
@@ -232,6 +264,12 @@ int scan(struct soap* soap, Rules* r, const char* bytes, std::size_t n) {
       std::snprintf(text, sizeof text, "More than %d attributes on one element", kMaxAttributes);
       return refuse(soap, r, SOAP_OCCURS, text);
     }
+    case EnvelopeScanner::Verdict::kTooManyAttributeNames: {
+      char text[96];
+      std::snprintf(text, sizeof text, "More than %d distinct attribute names in one message",
+                    kMaxAttributeNames);
+      return refuse(soap, r, SOAP_OCCURS, text);
+    }
     case EnvelopeScanner::Verdict::kMultiReference:
       return refuse(soap, r, SOAP_DUPLICATE_ID, "Multi-referenced data (an element with an id)");
   }
@@ -244,6 +282,7 @@ int begin_message(struct soap* soap) {
   r->budget_left = r->budget;
   r->phase = Phase::kStart;
   r->reading = true;
+  r->input_ended = false;
   r->scanner = EnvelopeScanner();
   r->refusal = 0;
   r->refusal_text[0] = '\0';
@@ -262,6 +301,7 @@ int end_message(struct soap* soap) {
 int received(struct soap* soap, const char* bytes, std::size_t n) {
   Rules* r = rules_of(soap);
   if (!r) return SOAP_OK;
+  if (n == 0 && r->reading) r->input_ended = true;
   if (const int error = scan(soap, r, bytes, n)) return error;
   return r->toolkit_preparerecv ? r->toolkit_preparerecv(soap, bytes, n) : SOAP_OK;
 }
@@ -333,6 +373,11 @@ int message_refusal(struct soap* ctx) {
 bool message_being_read(struct soap* ctx) {
   const Rules* r = rules_of(ctx);
   return r && r->reading;
+}
+
+bool message_input_ended(struct soap* ctx) {
+  const Rules* r = rules_of(ctx);
+  return r && r->reading && r->input_ended;
 }
 
 NamespacesCount::NamespacesCount(struct soap* ctx)

@@ -2,9 +2,10 @@
 // reads, on top of the toolkit's own:
 //   - the budget: all arrays and texts that one message makes the reader hold count together
 //     against one budget (kMaxRequestBytes on every context of this system, endpoint.h);
-//   - the envelope bound: a message that declares more than kMaxNamespaces namespaces in all, or
-//     has an element with more than kMaxAttributes attributes, is refused as its bytes arrive,
-//     before the toolkit's parser (whose cost grows with the square of those counts) sees them;
+//   - the envelope bound: a message that declares more than kMaxNamespaces namespaces in all, has
+//     an element with more than kMaxAttributes attributes, or uses more than kMaxAttributeNames
+//     distinct attribute names in all, is refused as its bytes arrive, before the toolkit's parser
+//     (whose cost grows with the square of those counts) sees them;
 //   - no multi-referenced data: an element that carries an id is refused as it arrives (no side
 //     writes one, and the toolkit would keep such an element, known or not, until the message
 //     ends).
@@ -20,6 +21,7 @@ namespace orva {
 
 constexpr int kMaxNamespaces = 64;
 constexpr int kMaxAttributes = 64;
+constexpr int kMaxAttributeNames = 128;
 
 // Installs the rules on `ctx` (after soap_init, before its first message), with `budget` bytes for
 // each message. They live as long as the context and are released with it.
@@ -35,6 +37,10 @@ bool charge_message_budget(struct soap* ctx, std::size_t bytes);
 
 // True from the start of reading a message on `ctx` until the toolkit has read all of it.
 bool message_being_read(struct soap* ctx);
+
+// True when the input of the message being read on `ctx` ended (a time-out, or a sender that
+// closed its side) before the toolkit had read all of the message.
+bool message_input_ended(struct soap* ctx);
 
 // The error with which the rules refused the message being read, or 0. The toolkit may report a
 // refusal in the middle of a token as a plain end of input; this keeps the reason.

@@ -16,13 +16,14 @@ void settle_read_error(struct soap* ctx) {
     ctx->error = refusal;
     return;
   }
-  // An end of input is a time-out or a sender that stopped; only the latter is told so, since a
-  // stalled sender may not read the answer either.
-  if (ctx->error == SOAP_EOF && message_being_read(ctx) &&
-      soap_poll(ctx) == SOAP_EOF) {
+  // Input that ran out is a time-out or a sender that closed its side; only the latter is told,
+  // since a stalled sender may not read the answer either. The toolkit's own check takes a
+  // half-closed sender for one that is gone, so it is left out for this fault.
+  if (message_input_ended(ctx) && soap_poll(ctx) == SOAP_EOF) {
     ctx->error = SOAP_SVR_FAULT;
     *soap_faultcode(ctx) = "SOAP-ENV:Server";
     *soap_faultstring(ctx) = kEndOfInput;
+    ctx->fpoll = nullptr;
   }
 }
 
@@ -46,9 +47,13 @@ int serve_request(struct soap* ctx) {
   read = read && soap_body_begin_in(ctx) == SOAP_OK;
   if (read) match_parameters_by_local_name(ctx);
   if (read && soap_serve_request(ctx) == SOAP_OK) return SOAP_OK;
-  if (ctx->error == SOAP_OK || ctx->error >= SOAP_STOP) return soap_closesock(ctx);
+  if (ctx->error == SOAP_OK) return soap_closesock(ctx);
+  const auto poll = ctx->fpoll;
   settle_read_error(ctx);
-  return soap_send_fault(ctx);
+  // Errors from SOAP_STOP on are the toolkit's own ends (a plain POST, a GET served), not faults.
+  const int status = ctx->error >= SOAP_STOP ? soap_closesock(ctx) : soap_send_fault(ctx);
+  ctx->fpoll = poll;
+  return status;
 }
 
 void set_fault_text(struct soap* ctx, const char** code, const char** text) {
