@@ -81,13 +81,13 @@ int soap_out_Orva__ArrayOfdouble(struct soap* soap, const char* tag, int id, con
 
 namespace {
 
-// Grows the element storage of `a` to hold at least `need` values (context-owned), taking the
-// growth from the message's budget.
-bool reserve(struct soap* soap, DoubleArray* a, size_t* capacity, size_t need) {
+// Grows the element storage of `a` to hold at least `need` values and at most `most`
+// (context-owned), taking the growth from the message's budget.
+bool reserve(struct soap* soap, DoubleArray* a, size_t* capacity, size_t need, size_t most) {
   if (need <= *capacity) return true;
-  size_t grown = *capacity ? *capacity * 2 : 1024;
+  size_t grown = *capacity ? *capacity * 2 : 256;
   if (grown < need) grown = need;
-  if (grown > soap->maxoccurs) grown = soap->maxoccurs;
+  if (grown > most) grown = most;
   const size_t affordable = *capacity + orva::message_budget_left(soap) / sizeof(double);
   if (grown > affordable) grown = affordable;
   if (grown < need || !orva::charge_message_budget(soap, sizeof(double) * (grown - *capacity))) {
@@ -170,7 +170,8 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
       soap->error = SOAP_TYPE;
       return nullptr;
     }
-    if (!reserve(soap, a, &capacity, at + 1)) return nullptr;
+    if (!reserve(soap, a, &capacity, at + 1, dimensioned ? declared : soap->maxoccurs))
+      return nullptr;
     if (static_cast<int>(at) >= a->__size) a->__size = static_cast<int>(at + 1);
     if (plain) {
       a->__ptr[at] = value;

@@ -306,15 +306,14 @@ int received(struct soap* soap, const char* bytes, std::size_t n) {
   return r->toolkit_preparerecv ? r->toolkit_preparerecv(soap, bytes, n) : SOAP_OK;
 }
 
-// After the HTTP head: the rest of the buffer is the start of the XML, unless the body comes in
-// chunks, whose contents arrive through `received` as they are taken apart.
+// After the HTTP head the bytes are the XML: the toolkit hands the rest of the buffer to
+// `received` itself (or, for a body in chunks, their contents as it takes them apart).
 int parse_head(struct soap* soap) {
   Rules* r = rules_of(soap);
   if (!r || !r->toolkit_parse) return SOAP_OK;
   if (const int error = r->toolkit_parse(soap)) return error;
   r->phase = Phase::kXml;
-  if ((soap->imode & SOAP_IO) == SOAP_IO_CHUNK || soap->bufidx >= soap->buflen) return SOAP_OK;
-  return scan(soap, r, soap->buf + soap->bufidx, soap->buflen - soap->bufidx);
+  return SOAP_OK;
 }
 
 int copy_rules(struct soap*, struct soap_plugin* to, struct soap_plugin* from) {
