@@ -23,7 +23,8 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 class EnvelopeScanner {
  public:
   enum class Verdict {
-    kGood, kTooManyNamespaces, kTooManyAttributes, kTooManyAttributeNames, kMultiReference
+    kGood, kTooManyNamespaces, kTooManyAttributes, kTooManyAttributeNames, kMultiReference,
+    kSecondBodyElement
   };
 
   Verdict scan(const char* p, const char* end) {
@@ -37,7 +38,9 @@ class EnvelopeScanner {
           break;
         }
         case State::kMarkup:
-          if (*p == '/') {
+          if (*p == '/') {  // an end tag
+            if (depth_ > 0) --depth_;
+            if (depth_ <= 1) in_body_ = false;
             state_ = State::kSkipToClose;
             ++p;
           } else if (*p == '?') {
@@ -51,6 +54,9 @@ class EnvelopeScanner {
           } else {
             state_ = State::kElementName;
             attributes_ = 0;
+            element_len_ = 0;
+            local_at_ = 0;
+            closing_ = false;
           }
           break;
         case State::kSkipToClose: {
@@ -92,21 +98,26 @@ class EnvelopeScanner {
           break;
         }
         case State::kElementName:
-          if (is_blank(*p)) {
+          if (is_blank(*p) || *p == '>' || *p == '/') {
+            if (!element_named()) return Verdict::kSecondBodyElement;
             state_ = State::kInTag;
-          } else if (*p == '>') {
-            state_ = State::kText;
-          } else if (*p == '/') {
-            state_ = State::kInTag;
+            continue;  // the same byte ends the name
           }
+          if (*p == ':') local_at_ = element_len_ + 1;
+          if (element_len_ < sizeof element_) element_[element_len_] = *p;
+          ++element_len_;
           ++p;
           break;
         case State::kInTag:
           if (*p == '>') {
+            if (!closing_) ++depth_;
             state_ = State::kText;
+          } else if (*p == '/') {
+            closing_ = true;
           } else if (*p == '=') {
             state_ = State::kBeforeValue;
-          } else if (!is_blank(*p) && *p != '/') {
+          } else if (!is_blank(*p)) {
+            closing_ = false;
             if (++attributes_ > kMaxAttributes) return Verdict::kTooManyAttributes;
             state_ = State::kAttributeName;
             name_len_ = 0;
@@ -183,6 +194,21 @@ class EnvelopeScanner {
     return true;
   }
 
+  // At the end of a start tag's name: whether the element may stand where it does. The Body
+  // holds exactly one element; the toolkit would read any further ones as multi-referenced data
+  // and keep them.
+  bool element_named() {
+    const std::size_t kept = element_len_ < sizeof element_ ? element_len_ : sizeof element_;
+    if (depth_ == 1) {
+      in_body_ = local_at_ + 4 == element_len_ && kept == element_len_ &&
+                 std::memcmp(element_ + local_at_, "Body", 4) == 0;
+      body_elements_ = 0;
+    } else if (depth_ == 2 && in_body_ && ++body_elements_ > 1) {
+      return false;
+    }
+    return true;
+  }
+
   bool is_namespace_declaration() const {
     return (name_len_ == 5 && std::memcmp(name_, "xmlns", 5) == 0) ||
            (name_len_ > 5 && std::memcmp(name_, "xmlns:", 6) == 0);
@@ -197,6 +223,13 @@ class EnvelopeScanner {
   };
   std::vector<Name> names_;  // the distinct attribute names of the message so far
   std::size_t last_ = 0;     // the one matched last
+  int depth_ = 0;             // of the next start tag: 0 for the Envelope
+  bool in_body_ = false;      // inside the Body (depth 1 is the Body)
+  int body_elements_ = 0;     // elements of the Body so far
+  char element_[64] = {};     // the first bytes of the current element name
+  std::size_t element_len_ = 0;
+  std::size_t local_at_ = 0;  // where its local name starts
+  bool closing_ = false;      // the start tag ends with "/>"
   char name_[64] = {};       // the first bytes of the current attribute name
   std::size_t name_len_ = 0;
   char bang_[8] = {};
@@ -270,6 +303,8 @@ int scan(struct soap* soap, Rules* r, const char* bytes, std::size_t n) {
                     kMaxAttributeNames);
       return refuse(soap, r, SOAP_OCCURS, text);
     }
+    case EnvelopeScanner::Verdict::kSecondBodyElement:
+      return refuse(soap, r, SOAP_OCCURS, "More than one element in the Body");
     case EnvelopeScanner::Verdict::kMultiReference:
       return refuse(soap, r, SOAP_DUPLICATE_ID, "Multi-referenced data (an element with an id)");
   }

@@ -6,9 +6,9 @@
 //     an element with more than kMaxAttributes attributes, or uses more than kMaxAttributeNames
 //     distinct attribute names in all, is refused as its bytes arrive, before the toolkit's parser
 //     (whose cost grows with the square of those counts) sees them;
-//   - no multi-referenced data: an element that carries an id is refused as it arrives (no side
-//     writes one, and the toolkit would keep such an element, known or not, until the message
-//     ends).
+//   - no multi-referenced data: an element that carries an id, or a second element in the Body,
+//     is refused as it arrives (no side writes one, and the toolkit would keep such an element,
+//     known or not, until the message ends).
 // A refusal ends the read with an error; message_refusal_text names the limit for the fault.
 #ifndef ORVA_CONTRACT_MESSAGE_RULES_H
 #define ORVA_CONTRACT_MESSAGE_RULES_H

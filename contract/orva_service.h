@@ -31,7 +31,7 @@ struct DoubleArray {
   int __size;
   struct soap* soap;
   DoubleArray();
-  virtual ~DoubleArray();
+  ~DoubleArray();
   void resize(int n);
   double& operator[](int i) const;
 };

@@ -46,8 +46,11 @@ bool* soap_in_xsd__boolean(struct soap* soap, const char* tag, bool* a, const ch
     soap->error = SOAP_TYPE;
     return nullptr;
   }
-  if (!a) a = static_cast<bool*>(soap_malloc(soap, sizeof(bool)));
-  if (!a) return nullptr;
+  if (!a) {
+    a = static_cast<bool*>(soap_malloc(soap, sizeof(bool)));
+    if (!a) return nullptr;
+    *a = false;  // an empty element reads as false
+  }
   if (soap->body) {
     const char* text = soap_value(soap);
     if (!text) return nullptr;

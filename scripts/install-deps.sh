@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb xfonts-base trayer xdotool             # window tests: a display, fonts, a tray host, input
   iproute2 util-linux curl      # private network namespaces for server tests; the demo
+  clang-14 libfuzzer-14-dev     # the fuzz targets and their short runs in the test suite
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(r-base-core r-cran-forecast libbenchmark-dev valgrind)

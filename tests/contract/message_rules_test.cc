@@ -73,7 +73,8 @@ std::string items(const char* name, int n) {
   return xml + "</" + name + ">";
 }
 
-std::string answer(const std::string& record, const std::string& envelope_attributes = "") {
+std::string answer(const std::string& record, const std::string& envelope_attributes = "",
+                   const std::string& after_record = "") {
   const std::string body =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
       "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
@@ -81,7 +82,7 @@ std::string answer(const std::string& record, const std::string& envelope_attrib
       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
       "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:Orva=\"http://localhost:18041\"" +
       envelope_attributes + "><SOAP-ENV:Body><Orva:CalcOutput>" + record +
-      "</Orva:CalcOutput></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+      "</Orva:CalcOutput>" + after_record + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
   return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
          std::to_string(body.size()) + "\r\n\r\n" + body;
 }
@@ -155,6 +156,10 @@ TEST(EnvelopeBound, CountsTheSameHoweverTheBytesAreSplit) {
               "SOAP-ENC:arrayType=\"xsd:double[1]\"><item>1</item></vdOutputMatrix>"), false},
       {"a name that starts with id", answer("<x idea=\"a\" xid=\"b\"/>" + array), true},
       {"ordinary answer", answer(array), true},
+      {"nested and empty elements", answer("<x/><y a='/'><z/><w></w></y>" + array), true},
+      {"a second element in the Body", answer(array, "", "<Orva:CalcOutput/>"), false},
+      {"a second element in the Body, empty", answer(array, "", "<x></x>"), false},
+      {"blanks after the Body's element", answer(array, "", "\n  "), true},
   };
   for (const auto& c : cases) {
     for (std::size_t step : {std::size_t{65536}, std::size_t{1}, std::size_t{7}}) {
