@@ -138,8 +138,7 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
     }
     declared = static_cast<size_t>(size - offset);
     dimensioned = true;
-    if (declared > soap->maxoccurs ||
-        declared > orva::message_budget_left(soap) / sizeof(double)) {
+    if (declared > soap->maxoccurs || declared > orva::message_budget_left(soap) / sizeof(double)) {
       soap->error = SOAP_OCCURS;
       return nullptr;
     }

@@ -23,7 +23,11 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 class EnvelopeScanner {
  public:
   enum class Verdict {
-    kGood, kTooManyNamespaces, kTooManyAttributes, kTooManyAttributeNames, kMultiReference,
+    kGood,
+    kTooManyNamespaces,
+    kTooManyAttributes,
+    kTooManyAttributeNames,
+    kMultiReference,
     kSecondBodyElement
   };
 
@@ -129,7 +133,8 @@ class EnvelopeScanner {
           if (*p == '=' || *p == '>' || *p == '/' || is_blank(*p)) {
             if (is_namespace_declaration() && ++namespaces_ > kMaxNamespaces)
               return Verdict::kTooManyNamespaces;
-            if (name_len_ == 2 && name_[0] == 'i' && name_[1] == 'd') return Verdict::kMultiReference;
+            if (name_len_ == 2 && name_[0] == 'i' && name_[1] == 'd')
+              return Verdict::kMultiReference;
             if (!known_name()) return Verdict::kTooManyAttributeNames;
             state_ = *p == '=' ? State::kBeforeValue : State::kInTag;
             if (*p == '=') ++p;
@@ -170,8 +175,19 @@ class EnvelopeScanner {
 
  private:
   enum class State {
-    kText, kMarkup, kSkipToClose, kInstruction, kBang, kComment, kCdata, kElementName, kInTag,
-    kAttributeName, kBeforeValue, kQuotedValue, kPlainValue
+    kText,
+    kMarkup,
+    kSkipToClose,
+    kInstruction,
+    kBang,
+    kComment,
+    kCdata,
+    kElementName,
+    kInTag,
+    kAttributeName,
+    kBeforeValue,
+    kQuotedValue,
+    kPlainValue
   };
 
   // Whether the current attribute name is one of the message's first kMaxAttributeNames distinct
@@ -215,22 +231,22 @@ class EnvelopeScanner {
   }
 
   State state_ = State::kText;
-  int namespaces_ = 0;   // in the whole message
-  int attributes_ = 0;   // in the current start tag
+  int namespaces_ = 0;  // in the whole message
+  int attributes_ = 0;  // in the current start tag
   struct Name {
     std::string text;
     std::size_t length;
   };
   std::vector<Name> names_;  // the distinct attribute names of the message so far
   std::size_t last_ = 0;     // the one matched last
-  int depth_ = 0;             // of the next start tag: 0 for the Envelope
-  bool in_body_ = false;      // inside the Body (depth 1 is the Body)
-  int body_elements_ = 0;     // elements of the Body so far
-  char element_[64] = {};     // the first bytes of the current element name
+  int depth_ = 0;            // of the next start tag: 0 for the Envelope
+  bool in_body_ = false;     // inside the Body (depth 1 is the Body)
+  int body_elements_ = 0;    // elements of the Body so far
+  char element_[64] = {};    // the first bytes of the current element name
   std::size_t element_len_ = 0;
   std::size_t local_at_ = 0;  // where its local name starts
   bool closing_ = false;      // the start tag ends with "/>"
-  char name_[64] = {};       // the first bytes of the current attribute name
+  char name_[64] = {};        // the first bytes of the current attribute name
   std::size_t name_len_ = 0;
   char bang_[8] = {};
   std::size_t bang_len_ = 0;
@@ -253,7 +269,7 @@ struct Rules {
   std::size_t budget = kMaxRequestBytes;  // of each message
   std::size_t budget_left = kMaxRequestBytes;
   Phase phase = Phase::kStart;
-  bool reading = false;  // from the start of a message until the toolkit has read all of it
+  bool reading = false;      // from the start of a message until the toolkit has read all of it
   bool input_ended = false;  // the input gave no more bytes before the message was read
   EnvelopeScanner scanner;
   int refusal = 0;

@@ -75,10 +75,12 @@ int Orva__Solver_CalculateForecasts(xsd__string sSolver, Orva__CalcInputParam In
                                     struct Orva__CalcOutput* result);
 int Orva__Solver_UpdateForecasts(xsd__string sSolver, Orva__CalcInputParam Input,
                                  struct Orva__CalcOutput* result);
-int Orva__Solver_ModelReport(xsd__string sSolver, xsd__string pModelBuffer, xsd__string pModelParameters,
-                             xsd__string pResPath, xsd__string* pReportBuffer);
-int Orva__Solver_SettingsForm(xsd__string sSolver, xsd__string pModelBuffer, xsd__string pModelParameters,
-                              xsd__string pResPath, xsd__string pServerName, xsd__string* pFormBuffer);
+int Orva__Solver_ModelReport(xsd__string sSolver, xsd__string pModelBuffer,
+                             xsd__string pModelParameters, xsd__string pResPath,
+                             xsd__string* pReportBuffer);
+int Orva__Solver_SettingsForm(xsd__string sSolver, xsd__string pModelBuffer,
+                              xsd__string pModelParameters, xsd__string pResPath,
+                              xsd__string pServerName, xsd__string* pFormBuffer);
 int Orva__Solver_MaxBufferLen(xsd__string sSolver, int iNumInputs, int iInputLen, int iNumOutputs,
                               int iForecastLen, int* iCount);
 int Orva__Solver_MaxParamLen(xsd__string sSolver, int iNumInputs, int iInputLen, int iNumOutputs,

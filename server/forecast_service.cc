@@ -18,8 +18,7 @@ std::int64_t count_of(const DoubleArray& a) { return a.__ptr && a.__size > 0 ? a
 
 // Copies the first min(n, count) values of `from` to the start of `to`, never more than `to` holds.
 void copy_prefix(const DoubleArray& from, std::int64_t n, std::vector<double>* to) {
-  const std::int64_t k =
-      std::min({n, count_of(from), static_cast<std::int64_t>(to->size())});
+  const std::int64_t k = std::min({n, count_of(from), static_cast<std::int64_t>(to->size())});
   if (k > 0) std::copy(from.__ptr, from.__ptr + k, to->begin());
 }
 

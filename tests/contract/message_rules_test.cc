@@ -1,12 +1,13 @@
 // The message rules as a reader of answers meets them: one budget for all arrays and texts of a
 // message, and the envelope bound, checked on the bytes as they arrive however they are split.
+#include "contract/message_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "contract/endpoint.h"
-#include "contract/message_rules.h"
 #include "contract/orva_soap.h"
 
 namespace {
@@ -29,7 +30,7 @@ size_t read_input(struct soap* soap, char* buf, size_t n) {
 struct Outcome {
   bool ok = false;
   int error = 0;
-  int values = 0;  // items read into vdOutputMatrix
+  int values = 0;   // items read into vdOutputMatrix
   std::string why;  // the rules' refusal, if any
 };
 
@@ -67,7 +68,8 @@ Outcome read_answer(const std::string& answer, std::size_t budget, std::size_t s
 }
 
 std::string items(const char* name, int n) {
-  std::string xml = std::string("<") + name + " xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[" +
+  std::string xml = std::string("<") + name +
+                    " xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[" +
                     std::to_string(n) + "]\">";
   for (int i = 0; i < n; ++i) xml += "<item>" + std::to_string(i) + ".5</item>";
   return xml + "</" + name + ">";
@@ -81,8 +83,8 @@ std::string answer(const std::string& record, const std::string& envelope_attrib
       "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
       "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:Orva=\"http://localhost:18041\"" +
-      envelope_attributes + "><SOAP-ENV:Body><Orva:CalcOutput>" + record +
-      "</Orva:CalcOutput>" + after_record + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+      envelope_attributes + "><SOAP-ENV:Body><Orva:CalcOutput>" + record + "</Orva:CalcOutput>" +
+      after_record + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
   return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
          std::to_string(body.size()) + "\r\n\r\n" + body;
 }
@@ -99,16 +101,18 @@ TEST(MessageBudget, AllArraysAndTextsOfOneMessageShareIt) {
       {"one array of 1500 values", items("vdOutputMatrix", 1500), true},
       {"two arrays of 1500 values", items("vdOutputMatrix", 1500) + items("vdVarianceMatrix", 1500),
        false},
-      {"three arrays of 600 values", items("vdOutputMatrix", 600) + items("vdVarianceMatrix", 600) +
-                                         items("vdDateTime", 600), true},
+      {"three arrays of 600 values",
+       items("vdOutputMatrix", 600) + items("vdVarianceMatrix", 600) + items("vdDateTime", 600),
+       true},
       {"a text of 10 KiB", text_10k, true},
       {"a text of 20 KiB", "<sModelParam>" + std::string(20 * 1024, 'p') + "</sModelParam>", false},
       {"a text of 10 KiB and 1500 values", text_10k + items("vdOutputMatrix", 1500), false},
-      {"two texts of 10 KiB", text_10k + "<sSeriesNames>" + std::string(10 * 1024, 'n') +
-                                  "</sSeriesNames>", false},
+      {"two texts of 10 KiB",
+       text_10k + "<sSeriesNames>" + std::string(10 * 1024, 'n') + "</sSeriesNames>", false},
       {"a dimension beyond the budget, one item",
        "<vdOutputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[5000]\">"
-       "<item>1</item></vdOutputMatrix>", false},
+       "<item>1</item></vdOutputMatrix>",
+       false},
   };
   for (const auto& c : cases) {
     const Outcome got = read_answer(answer(c.record), kBudget, 65536);
@@ -146,14 +150,16 @@ TEST(EnvelopeBound, CountsTheSameHoweverTheBytesAreSplit) {
       {"65 attributes split over two elements",
        answer("<x" + attributes_64 + "/><y a='1'/>" + array), true},
       {"markup in a comment, a CDATA section and an instruction",
-       answer("<!-- <x" + attributes_65 + "/> --><y><![CDATA[<x" + attributes_65 + "/>]]></y><?pi <x" +
-              attributes_65 + "/> ?>" + array), true},
+       answer("<!-- <x" + attributes_65 + "/> --><y><![CDATA[<x" + attributes_65 +
+              "/>]]></y><?pi <x" + attributes_65 + "/> ?>" + array),
+       true},
       {"attributes inside an attribute value",
        answer("<x v=\"" + attributes_65 + " id='1'\"/>" + array), true},
       {"an id", answer("<x id=\"a\"/>" + array), false},
       {"an id on the record's array",
        answer("<vdOutputMatrix id=\"v\" xsi:type=\"SOAP-ENC:Array\" "
-              "SOAP-ENC:arrayType=\"xsd:double[1]\"><item>1</item></vdOutputMatrix>"), false},
+              "SOAP-ENC:arrayType=\"xsd:double[1]\"><item>1</item></vdOutputMatrix>"),
+       false},
       {"a name that starts with id", answer("<x idea=\"a\" xid=\"b\"/>" + array), true},
       {"ordinary answer", answer(array), true},
       {"nested and empty elements", answer("<x/><y a='/'><z/><w></w></y>" + array), true},
@@ -164,7 +170,8 @@ TEST(EnvelopeBound, CountsTheSameHoweverTheBytesAreSplit) {
   for (const auto& c : cases) {
     for (std::size_t step : {std::size_t{65536}, std::size_t{1}, std::size_t{7}}) {
       const Outcome got = read_answer(c.answer, orva::kMaxRequestBytes, step);
-      EXPECT_EQ(got.ok, c.ok) << c.what << " in pieces of " << step << " (error " << got.error << ": " << got.why << ")";
+      EXPECT_EQ(got.ok, c.ok) << c.what << " in pieces of " << step << " (error " << got.error
+                              << ": " << got.why << ")";
     }
   }
 }

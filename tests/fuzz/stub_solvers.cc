@@ -24,8 +24,7 @@ const Solver* find(const char* name) {
 int forecast(const char* name, int ni, int len, const double* in, int no, int fl, double* out,
              double* var, double* dates, char* names, int model_len, unsigned char* model,
              int param_len, char* param) {
-  if (!find(name) || ni < 0 || len < 0 || no < 0 || len + static_cast<long long>(fl) <= 0)
-    return 0;
+  if (!find(name) || ni < 0 || len < 0 || no < 0 || len + static_cast<long long>(fl) <= 0) return 0;
   const long long span = static_cast<long long>(len) + fl;
   double sum = 0;
   for (long long i = 0; i < static_cast<long long>(ni) * len; ++i) sum += in[i];

@@ -1,7 +1,7 @@
 // Requests meant to hurt: absurd sizes, broken or stalled messages, connection floods. The server
 // must stay up, answer the next client, and give back the memory.
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -91,8 +91,10 @@ TEST_F(Hostile, AbsurdSizesAreAnsweredEmptyWithoutCallingTheLibrary) {
 }
 
 std::string items_of(const char* name, int n, double from = 1) {
-  std::string xml = std::string("<") + name + " xsi:type=\"SOAP-ENC:Array\" "
-                    "SOAP-ENC:arrayType=\"xsd:double[" + std::to_string(n) + "]\">";
+  std::string xml = std::string("<") + name +
+                    " xsi:type=\"SOAP-ENC:Array\" "
+                    "SOAP-ENC:arrayType=\"xsd:double[" +
+                    std::to_string(n) + "]\">";
   for (int i = 0; i < n; ++i) xml += "<item>" + std::to_string(from + i) + "</item>";
   return xml + "</" + name + ">";
 }
@@ -141,14 +143,17 @@ TEST_F(Hostile, PositionsAndIdsCannotMakeTheServerHoldMore) {
   // cost 1 GiB of zeroed storage and the unknown children were kept until the message ended.
   std::string arrays;
   for (const char* name : {"vdInputMatrix", "vdOutputMatrix", "vdVarianceMatrix", "vdDateTime"})
-    arrays += std::string("<") + name + " xsi:type=\"SOAP-ENC:Array\" "
+    arrays += std::string("<") + name +
+              " xsi:type=\"SOAP-ENC:Array\" "
               "SOAP-ENC:arrayType=\"xsd:double[100000000]\">"
-              "<item SOAP-ENC:position=\"[99999999]\">1</item></" + name + ">";
+              "<item SOAP-ENC:position=\"[99999999]\">1</item></" +
+              name + ">";
   std::string children;
   for (int i = 0; i < 6; ++i)
     children += "<junk" + std::to_string(i) + " id=\"j" + std::to_string(i) +
                 "\" xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[134217728]\">"
-                "<item SOAP-ENC:position=\"[134217727]\">1</item></junk" + std::to_string(i) + ">";
+                "<item SOAP-ENC:position=\"[134217727]\">1</item></junk" +
+                std::to_string(i) + ">";
   const struct {
     const char* what;
     std::string request;
@@ -174,7 +179,8 @@ TEST_F(Hostile, PositionsAndIdsCannotMakeTheServerHoldMore) {
     const HttpReply reply = post(c.request);
     EXPECT_EQ(reply.status, 500) << c.what << ": " << reply.body;
     EXPECT_TRUE(has(reply.body, "<faultcode>SOAP-ENV:Client</faultcode>")) << c.what;
-    EXPECT_TRUE(has(reply.body, std::string("<faultstring>") + c.fault)) << c.what << ": " << reply.body;
+    EXPECT_TRUE(has(reply.body, std::string("<faultstring>") + c.fault))
+        << c.what << ": " << reply.body;
     EXPECT_FALSE(has(env_.read_fake_log(), "Forecasts")) << c.what;
     const auto start = std::chrono::steady_clock::now();
     expect_alive(c.what);
@@ -196,7 +202,8 @@ TEST_F(Hostile, ManyNamespacesOrAttributesAreRefusedBeforeTheyCost) {
   std::string distinct;  // few attributes on each element, but new names every time
   for (int i = 0; i < 1000; ++i) {
     distinct += "<e" + std::to_string(i);
-    for (int j = 0; j < 60; ++j) distinct += " a" + std::to_string(i) + "_" + std::to_string(j) + "=\"1\"";
+    for (int j = 0; j < 60; ++j)
+      distinct += " a" + std::to_string(i) + "_" + std::to_string(j) + "=\"1\"";
     distinct += "/>";
   }
   std::string bare;
@@ -232,8 +239,8 @@ TEST_F(Hostile, ManyNamespacesOrAttributesAreRefusedBeforeTheyCost) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(reply.status, 500) << c.what;
     EXPECT_TRUE(has(reply.body, "<faultcode>SOAP-ENV:Client</faultcode>")) << c.what;
-    EXPECT_TRUE(has(reply.body, std::string("<faultstring>") + c.fault)) << c.what << ": "
-                                                                        << reply.body.substr(0, 600);
+    EXPECT_TRUE(has(reply.body, std::string("<faultstring>") + c.fault))
+        << c.what << ": " << reply.body.substr(0, 600);
     EXPECT_LT(took, 2) << c.what << ": seconds to refuse";
     expect_alive(c.what);
     EXPECT_LT(resident_kb(pid) - before, 20 * 1024) << c.what << ": kB grown";
@@ -245,9 +252,10 @@ TEST_F(Hostile, ManyNamespacesOrAttributesAreRefusedBeforeTheyCost) {
 
 TEST_F(Hostile, RequestCutShortByAHalfCloseGetsTheServerFault) {
   const std::string whole = kCount;
-  const std::string request = "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/xml\r\n"
-                              "Content-Length: " + std::to_string(whole.size()) + "\r\n\r\n" +
-                              whole.substr(0, whole.size() / 2);
+  const std::string request =
+      "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/xml\r\n"
+      "Content-Length: " +
+      std::to_string(whole.size()) + "\r\n\r\n" + whole.substr(0, whole.size() / 2);
   const int fd = connect_loopback();
   ASSERT_GE(fd, 0);
   ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL),

@@ -89,15 +89,18 @@ TEST_F(Wire, BrokenRequestsGetFaultsAndTheServerGoesOn) {
       {"array of strings",
        envelope(forecast_start +
                 "<vdInputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[1]\">"
-                "<item>x</item></vdInputMatrix>" + forecast_end),
+                "<item>x</item></vdInputMatrix>" +
+                forecast_end),
        "SOAP-ENV:Client", "Data type 'xsd:string' mismatch in element 'vdInputMatrix'"},
       {"item that is not a number",
        envelope(forecast_start +
                 "<vdInputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[1]\">"
-                "<item xsi:type=\"xsd:double\">twelve</item></vdInputMatrix>" + forecast_end),
+                "<item xsi:type=\"xsd:double\">twelve</item></vdInputMatrix>" +
+                forecast_end),
        "SOAP-ENV:Client", "Data type 'xsd:double' mismatch in element 'item'"},
       {"text item in an untyped array",
-       envelope(forecast_start + "<vdInputMatrix><item>twelve</item></vdInputMatrix>" + forecast_end),
+       envelope(forecast_start + "<vdInputMatrix><item>twelve</item></vdInputMatrix>" +
+                forecast_end),
        "SOAP-ENV:Client", "Data type '' mismatch in element 'item'"},
       {"Input of another type",
        envelope("<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver>"
@@ -133,7 +136,8 @@ TEST_F(Wire, InputOfItsOwnTypeOrUntypedIsServed) {
         "><iNumInputs>1</iNumInputs><iInputLen>3</iInputLen><iNumOutputs>1</iNumOutputs>"
         "<iForecastLen>1</iForecastLen></Input></Orva:Solver-CalculateForecasts>"));
     EXPECT_EQ(reply.status, 200) << type << ": " << reply.body;
-    EXPECT_TRUE(has(env_.read_fake_log(), "NXSolverCalculateForecasts \"Alpha\" ni=1 len=3")) << type;
+    EXPECT_TRUE(has(env_.read_fake_log(), "NXSolverCalculateForecasts \"Alpha\" ni=1 len=3"))
+        << type;
   }
 }
 
@@ -143,7 +147,8 @@ TEST_F(Wire, AnswerCarriesNoHeaderWhateverTheRequestCarried) {
       "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
       "xmlns:Orva=\"http://localhost:18041\" xmlns:h=\"urn:h\">"
       "<SOAP-ENV:Header><h:Trace>42</h:Trace></SOAP-ENV:Header>"
-      "<SOAP-ENV:Body>" + kCount + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+      "<SOAP-ENV:Body>" +
+      kCount + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
   const HttpReply reply = post(with_header);
   EXPECT_EQ(reply.status, 200) << reply.body;
   EXPECT_TRUE(has(reply.body, "<iCount>2</iCount>")) << reply.body;
@@ -246,9 +251,16 @@ TEST_F(Wire, TextsTravelAsUtf8Unchanged) {
   // Series names carrying a newline, characters beyond ASCII and beyond Latin-1, written as
   // references and as UTF-8 bytes, and the five markup characters: the library receives their
   // UTF-8 bytes, and the answer carries the same bytes back.
-  const std::string names = "a&#10;b&#233;c&#x20AC;d\xE2\x82\xAC\xF0\x9F\x93\x88&amp;&lt;&gt;&quot;&apos;";
-  const std::string bytes = "a\nb\xC3\xA9" "c\xE2\x82\xAC" "d\xE2\x82\xAC\xF0\x9F\x93\x88&<>\"'";
-  const std::string written = "a\nb\xC3\xA9" "c\xE2\x82\xAC" "d\xE2\x82\xAC\xF0\x9F\x93\x88&amp;&lt;&gt;\"'";
+  const std::string names =
+      "a&#10;b&#233;c&#x20AC;d\xE2\x82\xAC\xF0\x9F\x93\x88&amp;&lt;&gt;&quot;&apos;";
+  const std::string bytes =
+      "a\nb\xC3\xA9"
+      "c\xE2\x82\xAC"
+      "d\xE2\x82\xAC\xF0\x9F\x93\x88&<>\"'";
+  const std::string written =
+      "a\nb\xC3\xA9"
+      "c\xE2\x82\xAC"
+      "d\xE2\x82\xAC\xF0\x9F\x93\x88&amp;&lt;&gt;\"'";
   const std::string body =
       "<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input><iNumInputs>1</iNumInputs>"
       "<iInputLen>3</iInputLen><iNumOutputs>1</iNumOutputs><iForecastLen>1</iForecastLen>"
@@ -272,8 +284,10 @@ TEST(WireTexts, SolverNamesBeyondLatin1ComeBackWhole) {
   EXPECT_TRUE(has(name.body, "<sSolver>Prognose\xE2\x82\xAC</sSolver>")) << name.body;
   // The name as a reference reaches the library as the same bytes.
   env.clear_fake_log();
-  post(envelope("<Orva:Solver-MinInputLen><sSolver>Prognose&#x20AC;</sSolver></Orva:Solver-MinInputLen>"));
-  EXPECT_TRUE(has(env.read_fake_log(), "NXSolverMinInputLen \"Prognose\xE2\x82\xAC\"")) << env.read_fake_log();
+  post(envelope(
+      "<Orva:Solver-MinInputLen><sSolver>Prognose&#x20AC;</sSolver></Orva:Solver-MinInputLen>"));
+  EXPECT_TRUE(has(env.read_fake_log(), "NXSolverMinInputLen \"Prognose\xE2\x82\xAC\""))
+      << env.read_fake_log();
 }
 
 TEST_F(Wire, OneRequestPerConnection) {
