@@ -9,19 +9,23 @@
 // that reads back as the same double (double_text.h), many items to one call of the toolkit's
 // writer.
 //
-// Reading accepts items of type xsd:double or an any-type, with or without a declared dimension,
-// and refuses arrays larger than the context's maxoccurs before allocating anything for them.
-// Storage grows with the items that actually arrive: the count is the number of positions up to
-// the last item sent, so a message cannot make the reader hold more than it carries (positions it
-// leaves out in between read as 0). Items in the plain form that this service writes are taken
-// straight from the input buffer (plain_items.h); every other item, and every item that straddles
-// the end of the buffer, goes through the toolkit's reader. Items that are multi-referenced (with
-// an id or an href) are refused, like multi-referenced arrays: no side of this service sends them,
-// and the toolkit would keep their addresses in storage that moves as it grows.
+// Reading accepts items of type xsd:double or an any-type, with or without a declared dimension
+// ("xsd:double[]" declares none), and refuses arrays larger than the context's maxoccurs or than
+// what the message's budget has left (message_rules.h) before allocating anything for them.
+// Storage grows with the items that actually arrive, and every value it holds is taken from the
+// budget: the count is the number of items read. A SOAP-ENC:position may name an item already read
+// or the next one, never one beyond (no side writes positions; a position further on would make
+// the reader hold positions that no item fills). Items in the plain form that this service writes
+// are taken straight from the input buffer (plain_items.h); every other item, and every item that
+// straddles the end of the buffer, goes through the toolkit's reader. Items that are
+// multi-referenced (with an id or an href) are refused, like multi-referenced arrays: no side of
+// this service sends them, and the toolkit would keep their addresses in storage that moves as it
+// grows.
 #include <cstdio>
 #include <cstring>
 
 #include "contract/double_text.h"
+#include "contract/message_rules.h"
 #include "contract/orva_soap.h"
 #include "contract/plain_items.h"
 
@@ -77,18 +81,23 @@ int soap_out_Orva__ArrayOfdouble(struct soap* soap, const char* tag, int id, con
 
 namespace {
 
-// Grows the element storage of `a` to hold at least `need` values (context-owned); positions
-// that no item has filled read as 0.
-bool reserve(struct soap* soap, DoubleArray* a, size_t* capacity, size_t need) {
+// Grows the element storage of `a` to hold at least `need` values and at most `most`
+// (context-owned), taking the growth from the message's budget.
+bool reserve(struct soap* soap, DoubleArray* a, size_t* capacity, size_t need, size_t most) {
   if (need <= *capacity) return true;
-  size_t grown = *capacity ? *capacity * 2 : 1024;
+  size_t grown = *capacity ? *capacity * 2 : 256;
   if (grown < need) grown = need;
-  if (grown > soap->maxoccurs) grown = soap->maxoccurs;
+  if (grown > most) grown = most;
+  const size_t affordable = *capacity + orva::message_budget_left(soap) / sizeof(double);
+  if (grown > affordable) grown = affordable;
+  if (grown < need || !orva::charge_message_budget(soap, sizeof(double) * (grown - *capacity))) {
+    soap->error = SOAP_OCCURS;
+    return false;
+  }
   auto* values = static_cast<double*>(soap_malloc(soap, sizeof(double) * grown));
   if (!values) return false;
   const size_t kept = a->__ptr ? static_cast<size_t>(a->__size) : 0;
   if (kept) std::memcpy(values, a->__ptr, sizeof(double) * kept);
-  std::memset(values + kept, 0, sizeof(double) * (grown - kept));
   if (a->__ptr) soap_dealloc(soap, a->__ptr);
   a->__ptr = values;
   *capacity = grown;
@@ -100,7 +109,7 @@ bool reserve(struct soap* soap, DoubleArray* a, size_t* capacity, size_t need) {
 DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, DoubleArray* a,
                                          const char* /*type*/) {
   if (soap_element_begin_in(soap, tag, 1, nullptr)) return nullptr;
-  if (soap_match_array(soap, "xsd:double")) {
+  if (const orva::NamespacesCount exact(soap); soap_match_array(soap, "xsd:double")) {
     soap->error = SOAP_TYPE;
     return nullptr;
   }
@@ -119,7 +128,7 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
   size_t declared = 0;
   bool dimensioned = false;
   int offset = 0;
-  if (*soap->arraySize) {
+  if (std::strpbrk(soap->arraySize, "0123456789")) {
     int size = 0;
     soap_getsizes(soap->arraySize, &size, 1);
     offset = soap_getoffsets(soap->arrayOffset, &size, nullptr, 1);
@@ -129,7 +138,7 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
     }
     declared = static_cast<size_t>(size - offset);
     dimensioned = true;
-    if (declared > soap->maxoccurs) {
+    if (declared > soap->maxoccurs || declared > orva::message_budget_left(soap) / sizeof(double)) {
       soap->error = SOAP_OCCURS;
       return nullptr;
     }
@@ -145,11 +154,12 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
     if (!plain && soap_peek_element(soap)) break;  // end of the array's content
     size_t at = next;
     if (!plain && soap->position) {
-      if (soap->positions[0] - offset < 0) {
+      const long long position = static_cast<long long>(soap->positions[0]) - offset;
+      if (position < 0 || position > a->__size) {
         soap->error = SOAP_IOB;
         return nullptr;
       }
-      at = static_cast<size_t>(soap->positions[0] - offset);
+      at = static_cast<size_t>(position);
     }
     if ((dimensioned && at >= declared) || at >= soap->maxoccurs) {
       soap->error = dimensioned ? SOAP_IOB : SOAP_OCCURS;
@@ -159,7 +169,8 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
       soap->error = SOAP_TYPE;
       return nullptr;
     }
-    if (!reserve(soap, a, &capacity, at + 1)) return nullptr;
+    if (!reserve(soap, a, &capacity, at + 1, dimensioned ? declared : soap->maxoccurs))
+      return nullptr;
     if (static_cast<int>(at) >= a->__size) a->__size = static_cast<int>(at + 1);
     if (plain) {
       a->__ptr[at] = value;

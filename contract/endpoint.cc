@@ -2,11 +2,14 @@
 
 #include "contract/endpoint_connect.h"
 #include "platform/stream_socket.h"
+#include "contract/message_rules.h"
 
 namespace orva {
 
 void endpoint_setup(struct soap* ctx, const ServiceNamespaces* ns) {
   soap_init(ctx);
+  soap_set_mode(ctx, SOAP_C_UTFSTRING);
+  install_message_rules(ctx, kMaxRequestBytes);
   ctx->socket_flags = kSendFlags;
   ctx->maxoccurs = kMaxArrayItems;
   // The system's own socket buffer sizes, which on loopback are larger than the toolkit's.

@@ -20,6 +20,8 @@ constexpr std::size_t kMaxArrayItems = kMaxRequestBytes / sizeof(double);
 
 // Initialises `ctx` with the toolkit's defaults and makes it use `ns` (or, when `ns` is null, the
 // template with its placeholder). On top of the defaults every context of this system:
+//   - reads and writes texts as UTF-8, unchanged both ways;
+//   - reads every message under the rules of message_rules.h;
 //   - never raises SIGPIPE when a peer closes early (the process would end silently);
 //   - reads arrays of up to kMaxArrayItems items;
 //   - leaves its sockets' buffer sizes to the system;

@@ -11,8 +11,9 @@ namespace orva {
 // Positive infinity: every array position for which a side has no data.
 constexpr double kFillValue = std::numeric_limits<double>::infinity();
 
-// In 64-bit arithmetic, so that no product of the ints overflows. Any size may come out negative
-// for nonsense ints; callers decide what that means.
+// In 64-bit arithmetic. Any size may come out negative for nonsense ints; callers decide what
+// that means. The one product that does not fit 64 bits (INT_MIN outputs over a span of twice
+// INT_MIN) saturates at the largest value, keeping its sign.
 struct ForecastSizes {
   std::int64_t inputs;     // iNumInputs x iInputLen
   std::int64_t outputs;    // iNumOutputs x (iInputLen + iForecastLen)
@@ -26,7 +27,8 @@ inline ForecastSizes forecast_sizes(int num_inputs, int input_len, int num_outpu
   n.input_len = input_len;
   n.span = std::int64_t{input_len} + forecast_len;
   n.inputs = std::int64_t{num_inputs} * input_len;
-  n.outputs = std::int64_t{num_outputs} * n.span;
+  if (__builtin_mul_overflow(std::int64_t{num_outputs}, n.span, &n.outputs))
+    n.outputs = std::numeric_limits<std::int64_t>::max();
   return n;
 }
 

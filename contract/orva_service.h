@@ -7,8 +7,8 @@
 // wire, so Orva__Server_IsActive is the element "Orva:Server-IsActive".
 //
 // Typed values: bool, the forecast request record and arrays carry xsi:type on the wire, ints and
-// strings do not. The three custom types below exist for that: their serialisers (xml_values.cc,
-// double_array_xml.cc) write exactly those attributes.
+// strings do not. The custom types below exist for that and for the limits on reading: their
+// serialisers (xml_values.cc, double_array_xml.cc) write exactly those attributes.
 
 //gsoap Orva service name: Orva
 //gsoap Orva service namespace: %{URI}%
@@ -16,6 +16,10 @@
 //gsoap Orva service style: rpc
 //gsoap Orva service encoding: encoded
 //gsoap Orva schema namespace: %{URI}%
+
+// A text: UTF-8, unchanged both ways. Its reader (xml_values.cc) counts it against the budget of
+// the message being read (message_rules.h).
+extern typedef char* xsd__string;
 
 // A bool written with xsi:type="boolean".
 extern typedef bool xsd__boolean;
@@ -27,7 +31,7 @@ struct DoubleArray {
   int __size;
   struct soap* soap;
   DoubleArray();
-  virtual ~DoubleArray();
+  ~DoubleArray();
   void resize(int n);
   double& operator[](int i) const;
 };
@@ -39,9 +43,9 @@ struct Orva__CalcInput {
   int iInputLen;
   int iNumOutputs;
   int iForecastLen;
-  char* sSeriesNames;
-  char* sModelParam;
-  char* usModelBuffer;
+  xsd__string sSeriesNames;
+  xsd__string sModelParam;
+  xsd__string usModelBuffer;
   Orva__ArrayOfdouble vdInputMatrix;
   Orva__ArrayOfdouble vdOutputMatrix;
   Orva__ArrayOfdouble vdVarianceMatrix;
@@ -53,9 +57,9 @@ extern typedef struct Orva__CalcInput Orva__CalcInputParam;
 
 // The forecast result record; it is itself the response element of the two forecast operations.
 struct Orva__CalcOutput {
-  char* sSeriesNames;
-  char* sModelParam;
-  char* usModelBuffer;
+  xsd__string sSeriesNames;
+  xsd__string sModelParam;
+  xsd__string usModelBuffer;
   Orva__ArrayOfdouble vdOutputMatrix;
   Orva__ArrayOfdouble vdVarianceMatrix;
   Orva__ArrayOfdouble vdDateTime;
@@ -64,30 +68,32 @@ struct Orva__CalcOutput {
 // The operations, in dispatch order.
 int Orva__Server_IsActive(int iDummy, xsd__boolean* bResult);
 int Orva__Server_Stop(int iDummy, xsd__boolean* bResult);
-int Orva__Server_Address(int iDummy, char** psName);
+int Orva__Server_Address(int iDummy, xsd__string* psName);
 int Orva__Solvers_Count(int iDummy, int* iCount);
-int Orva__Solver_Name(int iSolverIndex, char** sSolver);
-int Orva__Solver_CalculateForecasts(char* sSolver, Orva__CalcInputParam Input,
+int Orva__Solver_Name(int iSolverIndex, xsd__string* sSolver);
+int Orva__Solver_CalculateForecasts(xsd__string sSolver, Orva__CalcInputParam Input,
                                     struct Orva__CalcOutput* result);
-int Orva__Solver_UpdateForecasts(char* sSolver, Orva__CalcInputParam Input,
+int Orva__Solver_UpdateForecasts(xsd__string sSolver, Orva__CalcInputParam Input,
                                  struct Orva__CalcOutput* result);
-int Orva__Solver_ModelReport(char* sSolver, char* pModelBuffer, char* pModelParameters,
-                             char* pResPath, char** pReportBuffer);
-int Orva__Solver_SettingsForm(char* sSolver, char* pModelBuffer, char* pModelParameters,
-                              char* pResPath, char* pServerName, char** pFormBuffer);
-int Orva__Solver_MaxBufferLen(char* sSolver, int iNumInputs, int iInputLen, int iNumOutputs,
+int Orva__Solver_ModelReport(xsd__string sSolver, xsd__string pModelBuffer,
+                             xsd__string pModelParameters, xsd__string pResPath,
+                             xsd__string* pReportBuffer);
+int Orva__Solver_SettingsForm(xsd__string sSolver, xsd__string pModelBuffer,
+                              xsd__string pModelParameters, xsd__string pResPath,
+                              xsd__string pServerName, xsd__string* pFormBuffer);
+int Orva__Solver_MaxBufferLen(xsd__string sSolver, int iNumInputs, int iInputLen, int iNumOutputs,
                               int iForecastLen, int* iCount);
-int Orva__Solver_MaxParamLen(char* sSolver, int iNumInputs, int iInputLen, int iNumOutputs,
+int Orva__Solver_MaxParamLen(xsd__string sSolver, int iNumInputs, int iInputLen, int iNumOutputs,
                              int iForecastLen, int* iCount);
-int Orva__Solver_MaxReportLen(char* sSolver, int iNumInputs, int iInputLen, int iNumOutputs,
+int Orva__Solver_MaxReportLen(xsd__string sSolver, int iNumInputs, int iInputLen, int iNumOutputs,
                               int iForecastLen, int* iCount);
-int Orva__Solver_MaxSettingsLen(char* sSolver, int iNumInputs, int iInputLen, int iNumOutputs,
+int Orva__Solver_MaxSettingsLen(xsd__string sSolver, int iNumInputs, int iInputLen, int iNumOutputs,
                                 int iForecastLen, int* iCount);
-int Orva__Solver_MinInputLen(char* sSolver, int* iCount);
-int Orva__Solver_MaxInputLen(char* sSolver, int* iCount);
-int Orva__Solver_MinForecastLen(char* sSolver, int* iCount);
-int Orva__Solver_MaxForecastLen(char* sSolver, int* iCount);
-int Orva__Solver_MinNumInputs(char* sSolver, int* iCount);
-int Orva__Solver_MaxNumInputs(char* sSolver, int* iCount);
-int Orva__Solver_MinNumOutputs(char* sSolver, int* iCount);
-int Orva__Solver_MaxNumOutputs(char* sSolver, int* iCount);
+int Orva__Solver_MinInputLen(xsd__string sSolver, int* iCount);
+int Orva__Solver_MaxInputLen(xsd__string sSolver, int* iCount);
+int Orva__Solver_MinForecastLen(xsd__string sSolver, int* iCount);
+int Orva__Solver_MaxForecastLen(xsd__string sSolver, int* iCount);
+int Orva__Solver_MinNumInputs(xsd__string sSolver, int* iCount);
+int Orva__Solver_MaxNumInputs(xsd__string sSolver, int* iCount);
+int Orva__Solver_MinNumOutputs(xsd__string sSolver, int* iCount);
+int Orva__Solver_MaxNumOutputs(xsd__string sSolver, int* iCount);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "contract/double_text.h"
+#include "contract/message_rules.h"
 #include "contract/orva_soap.h"
 
 namespace orva {
@@ -24,6 +25,7 @@ bool starts_with(const char* p, const char* end, const char* text, std::size_t n
 }  // namespace
 
 bool plain_type_prefixes_bound(struct soap* soap) {
+  const NamespacesCount exact(soap);
   const int error = soap->error;
   const bool bound = soap_match_tag(soap, "xsi:type", "xsi:type") == SOAP_OK &&
                      soap_match_tag(soap, "xsd:double", "xsd:double") == SOAP_OK;

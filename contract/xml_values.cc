@@ -1,8 +1,30 @@
 // Wire form of the two typed values that the generated code would write without xsi:type:
-// bool results (xsi:type="boolean") and the forecast request parameter (xsi:type="Orva:CalcInput").
+// bool results (xsi:type="boolean") and the forecast request parameter (xsi:type="Orva:CalcInput");
+// and of texts, which count against the budget of the message that carries them.
 #include <cstring>
 
+#include "contract/message_rules.h"
 #include "contract/orva_soap.h"
+
+void soap_default_xsd__string(struct soap*, char** a) { *a = nullptr; }
+
+void soap_serialize_xsd__string(struct soap*, char* const*) {
+  // Texts are always written in place (never as multi-referenced data): nothing to mark.
+}
+
+int soap_out_xsd__string(struct soap* soap, const char* tag, int id, char* const* a,
+                         const char* type) {
+  return soap_outstring(soap, tag, id, a, type, SOAP_TYPE_xsd__string);
+}
+
+char** soap_in_xsd__string(struct soap* soap, const char* tag, char** a, const char* type) {
+  // At most what the budget has left, terminator included; what was read is taken from it.
+  const std::size_t left = orva::message_budget_left(soap);
+  const long most = left > 0 ? static_cast<long>(left - 1) : 0;
+  a = soap_instring(soap, tag, a, type, SOAP_TYPE_xsd__string, 1, 0, most, nullptr);
+  if (a && *a && !orva::charge_message_budget(soap, std::strlen(*a) + 1)) return nullptr;
+  return a;
+}
 
 void soap_default_xsd__boolean(struct soap*, bool* a) { *a = false; }
 
@@ -24,8 +46,11 @@ bool* soap_in_xsd__boolean(struct soap* soap, const char* tag, bool* a, const ch
     soap->error = SOAP_TYPE;
     return nullptr;
   }
-  if (!a) a = static_cast<bool*>(soap_malloc(soap, sizeof(bool)));
-  if (!a) return nullptr;
+  if (!a) {
+    a = static_cast<bool*>(soap_malloc(soap, sizeof(bool)));
+    if (!a) return nullptr;
+    *a = false;  // an empty element reads as false
+  }
   if (soap->body) {
     const char* text = soap_value(soap);
     if (!text) return nullptr;
@@ -58,5 +83,13 @@ int soap_out_Orva__CalcInputParam(struct soap* soap, const char* tag, int id,
 struct Orva__CalcInput* soap_in_Orva__CalcInputParam(struct soap* soap, const char* tag,
                                                      struct Orva__CalcInput* a,
                                                      const char* /*type*/) {
+  // A declared type must be the record's own.
+  if (soap_peek_element(soap)) return nullptr;
+  const orva::NamespacesCount exact(soap);
+  if (!soap_match_tag(soap, soap->tag, tag) && *soap->type &&
+      soap_match_tag(soap, soap->type, "Orva:CalcInput")) {
+    soap->error = SOAP_TYPE;
+    return nullptr;
+  }
   return soap_in_Orva__CalcInput(soap, tag, a, "Orva:CalcInput");
 }

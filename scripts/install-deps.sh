@@ -15,6 +15,7 @@ packages=(
   xvfb xfonts-base trayer xdotool             # window tests: a display, fonts, a tray host, input
   iproute2 util-linux curl      # private network namespaces for server tests; the demo
   clang-format                  # scripts/check-format.sh
+  clang-14 libfuzzer-14-dev     # the fuzz targets and their short runs in the test suite
 )
 windows=0
 for option in "$@"; do

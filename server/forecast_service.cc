@@ -16,9 +16,9 @@ constexpr std::int64_t kParamSlack = 1000;
 
 std::int64_t count_of(const DoubleArray& a) { return a.__ptr && a.__size > 0 ? a.__size : 0; }
 
-// Copies the first min(n, count) values of `from` to the start of `to`.
+// Copies the first min(n, count) values of `from` to the start of `to`, never more than `to` holds.
 void copy_prefix(const DoubleArray& from, std::int64_t n, std::vector<double>* to) {
-  const std::int64_t k = std::min(n, count_of(from));
+  const std::int64_t k = std::min({n, count_of(from), static_cast<std::int64_t>(to->size())});
   if (k > 0) std::copy(from.__ptr, from.__ptr + k, to->begin());
 }
 
@@ -41,13 +41,17 @@ void serve(struct soap* soap, bool update, const char* sSolver, const Orva__Calc
   const bool with_dates = count_of(input.vdDateTime) > 0;
   const std::size_t names_len = input.sSeriesNames ? std::strlen(input.sSeriesNames) + 1 : 0;
 
-  // Refuse, before allocating anything, a request that the buffers cannot hold.
-  if (n.inputs < 0 || n.outputs < 0 || n.span < 0 || n.input_len < 0 || model_len < 0 ||
+  // Refuse, before allocating anything, a request that the buffers cannot hold. A span that is not
+  // positive (a forecast length of -iInputLen or less) leaves nothing to calculate.
+  if (n.inputs < 0 || n.outputs < 0 || n.span <= 0 || n.input_len < 0 || model_len < 0 ||
       param_len < 0)
     return;
-  const std::int64_t doubles = n.inputs + 2 * n.outputs + (with_dates ? n.span : 0);
   const std::int64_t limit = static_cast<std::int64_t>(kMaxRequestBytes);
-  if (doubles > limit / 8 || model_len > limit || param_len > limit) return;
+  const std::int64_t max_doubles = limit / 8;
+  // Each term bounded first, so that their sum cannot overflow.
+  if (n.inputs > max_doubles || n.outputs > max_doubles || n.span > max_doubles) return;
+  const std::int64_t doubles = n.inputs + 2 * n.outputs + (with_dates ? n.span : 0);
+  if (doubles > max_doubles || model_len > limit || param_len > limit) return;
   const std::int64_t bytes = doubles * 8 + model_len + 1 + param_len + kParamSlack + 1 +
                              static_cast<std::int64_t>(names_len);
   if (bytes > limit) return;

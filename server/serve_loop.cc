@@ -10,6 +10,7 @@
 #include "contract/wsdl.h"
 #include "platform/listen_socket.h"
 #include "server/controller.h"
+#include "server/serve_request.h"
 #include "server/server_state.h"
 
 namespace orva {
@@ -24,16 +25,6 @@ int serve_get(struct soap* ctx) {
       soap_end_send(ctx))
     return soap_closesock(ctx);
   return SOAP_OK;
-}
-
-// The unmatched-operation fault carries the service's own wording, naming the request element as
-// it appeared (prefix included).
-void set_fault_text(struct soap* ctx, const char** code, const char** text) {
-  if (ctx->error != SOAP_NO_METHOD) return;
-  char buffer[sizeof ctx->tag + 32];
-  std::snprintf(buffer, sizeof buffer, "Method '%s' not implemented", ctx->tag);
-  *code = "SOAP-ENV:Client";
-  *text = soap_strdup(ctx, buffer);
 }
 
 // A fresh context for one exchange of the server with itself.
@@ -77,7 +68,7 @@ bool bind_server(struct soap* ctx) {
 void run_serve_loop(struct soap* ctx) {
   while (g_running) {
     if (soap_valid_socket(soap_accept(ctx))) {
-      soap_serve(ctx);
+      serve_request(ctx);
     } else {
       // Nothing to answer; pause briefly so that a persistent accept failure (no descriptors
       // left, say) cannot spin the loop.

@@ -108,13 +108,26 @@ TEST(DoubleArrayReading, ItemFormsThatOnlyTheToolkitTakesStillRead) {
   } cases[] = {
       {"<item>1</item>\n  <item>2</item>\r\n\t<item>3</item>\n", true, {1, 2, 3}},
       {"<item xsi:type='xsd:double'>1</item><item>2</item><item>3</item>", true, {1, 2, 3}},
-      {"<item xsi:type=\"xsd:double\" a=\"b\">1</item><value>2</value><x:item xmlns:x=\"urn:x\">3</x:item>",
-       true, {1, 2, 3}},
+      {"<item xsi:type=\"xsd:double\" a=\"b\">1</item><value>2</value><x:item "
+       "xmlns:x=\"urn:x\">3</x:item>",
+       true,
+       {1, 2, 3}},
       {"<!-- note --><item>1</item><?pi x?><item>2</item><item>3</item>", true, {1, 2, 3}},
       {"<item>1</item ><item>2</item><item>3</item>", true, {1, 2, 3}},
       {"<item SOAP-ENC:position=\"[2]\">5</item><item>1</item>", false, {}},  // past the dimension
-      {"<item SOAP-ENC:position=\"[1]\">5</item><item>6</item>", true, {0, 5, 6}},
+      // A position names an item already read or the next one, never one beyond.
+      {"<item SOAP-ENC:position=\"[1]\">5</item><item>6</item>", false, {}},
+      {"<item>1</item><item SOAP-ENC:position=\"[1]\">5</item><item>6</item>", true, {1, 5, 6}},
+      {"<item>1</item><item SOAP-ENC:position=\"[0]\">5</item><item>6</item>", true, {5, 6}},
+      {"<item SOAP-ENC:position=\"[-2147483648]\">5</item>", false, {}},
+      {"<item>1</item><item>2</item><item>3</item><item SOAP-ENC:position=\"[3]\">4</item>",
+       false,
+       {}},
       {"<item xsi:type=\"xsd:string\">1</item>", false, {}},
+      // A prefix on an item does not matter: the local name decides.
+      {"<Orva:item>1</Orva:item><x:item xmlns:x=\"urn:x\">2</x:item><item>3</item>",
+       true,
+       {1, 2, 3}},
       {"<item>1</item><item>2</item><item>3</item><item>4</item>", false, {}},
       // Multi-referenced items are refused, like multi-referenced arrays.
       {"<item href=\"#v\"/><item>2</item>", false, {}},

@@ -1,12 +1,13 @@
 // Requests meant to hurt: absurd sizes, broken or stalled messages, connection floods. The server
 // must stay up, answer the next client, and give back the memory.
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +74,10 @@ TEST_F(Hostile, AbsurdSizesAreAnsweredEmptyWithoutCallingTheLibrary) {
       {"negative outputs", 1, 10, -1, 5},
       {"negative span", 1, 10, 1, -20},
       {"span overflowing int", 1, 2147483647, 1, 2147483647},
+      {"span of zero", 1, 10, 1, -10},
+      {"INT_MAX everywhere", INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+      {"INT_MIN everywhere", INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+      {"INT_MIN outputs over a positive span", 1, 10, INT_MIN, 5},
   };
   for (const Case& c : cases) {
     env_.clear_fake_log();
@@ -83,6 +88,27 @@ TEST_F(Hostile, AbsurdSizesAreAnsweredEmptyWithoutCallingTheLibrary) {
     EXPECT_FALSE(has(env_.read_fake_log(), "NXSolverCalculateForecasts")) << c.what;
     expect_alive(c.what);
   }
+}
+
+std::string items_of(const char* name, int n, double from = 1) {
+  std::string xml = std::string("<") + name +
+                    " xsi:type=\"SOAP-ENC:Array\" "
+                    "SOAP-ENC:arrayType=\"xsd:double[" +
+                    std::to_string(n) + "]\">";
+  for (int i = 0; i < n; ++i) xml += "<item>" + std::to_string(from + i) + "</item>";
+  return xml + "</" + name + ">";
+}
+
+TEST_F(Hostile, NegativeForecastLengthIsSizedByTheSpan) {
+  // iForecastLen between -iInputLen and 0: the time stamps buffer holds the span only, so only the
+  // first span time stamps of the request reach the library.
+  env_.clear_fake_log();
+  const std::string arrays = items_of("vdInputMatrix", 1000) + items_of("vdDateTime", 1000, 5000);
+  const HttpReply reply = post(forecast(1, 1000, 1, -998, arrays));
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  EXPECT_TRUE(has(env_.read_fake_log(), "dates=[5000,5001]")) << env_.read_fake_log();
+  EXPECT_EQ(array_items(reply.body, "vdDateTime").size(), 2u) << reply.body;
+  expect_alive("a negative forecast length");
 }
 
 TEST_F(Hostile, SmallRequestWithHugeLengthIsCheap) {
@@ -110,6 +136,140 @@ TEST_F(Hostile, OversizedArraysAreRefusedBeforeAllocating) {
   EXPECT_EQ(reply.status, 200);
   EXPECT_TRUE(has(env_.read_fake_log(), "in=[1,2]")) << env_.read_fake_log();
   EXPECT_LT(resident_kb(server_->process().pid()) - before, 20 * 1024);
+}
+
+TEST_F(Hostile, PositionsAndIdsCannotMakeTheServerHoldMore) {
+  // Each array claims its last position; unknown children carry an id. Before, each such array
+  // cost 1 GiB of zeroed storage and the unknown children were kept until the message ended.
+  std::string arrays;
+  for (const char* name : {"vdInputMatrix", "vdOutputMatrix", "vdVarianceMatrix", "vdDateTime"})
+    arrays += std::string("<") + name +
+              " xsi:type=\"SOAP-ENC:Array\" "
+              "SOAP-ENC:arrayType=\"xsd:double[100000000]\">"
+              "<item SOAP-ENC:position=\"[99999999]\">1</item></" +
+              name + ">";
+  std::string children;
+  for (int i = 0; i < 6; ++i)
+    children += "<junk" + std::to_string(i) + " id=\"j" + std::to_string(i) +
+                "\" xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[134217728]\">"
+                "<item SOAP-ENC:position=\"[134217727]\">1</item></junk" +
+                std::to_string(i) + ">";
+  const struct {
+    const char* what;
+    std::string request;
+    const char* fault;
+  } cases[] = {
+      {"positions far beyond the items sent", forecast(1, 10, 1, 5, arrays),
+       "Array index out of bounds"},
+      {"unknown children with an id", forecast(1, 10, 1, 5, children),
+       "Multi-referenced data (an element with an id)"},
+      {"an id on a known parameter",
+       envelope("<Orva:Solver-Name><iSolverIndex id=\"a\">1</iSolverIndex></Orva:Solver-Name>"),
+       "Multi-referenced data (an element with an id)"},
+      {"duplicate ids",
+       envelope("<Orva:Solvers-Count><iDummy>0</iDummy><a id=\"x\">1</a><b id=\"x\">2</b>"
+                "</Orva:Solvers-Count>"),
+       "Multi-referenced data (an element with an id)"},
+  };
+  const pid_t pid = server_->process().pid();
+  expect_alive("start");
+  const long before = resident_kb(pid);
+  for (const auto& c : cases) {
+    env_.clear_fake_log();
+    const HttpReply reply = post(c.request);
+    EXPECT_EQ(reply.status, 500) << c.what << ": " << reply.body;
+    EXPECT_TRUE(has(reply.body, "<faultcode>SOAP-ENV:Client</faultcode>")) << c.what;
+    EXPECT_TRUE(has(reply.body, std::string("<faultstring>") + c.fault))
+        << c.what << ": " << reply.body;
+    EXPECT_FALSE(has(env_.read_fake_log(), "Forecasts")) << c.what;
+    const auto start = std::chrono::steady_clock::now();
+    expect_alive(c.what);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2)
+        << c.what << ": the next client waited";
+    EXPECT_LT(resident_kb(pid) - before, 20 * 1024) << c.what << ": kB grown";
+  }
+}
+
+TEST_F(Hostile, ManyNamespacesOrAttributesAreRefusedBeforeTheyCost) {
+  std::string declarations;
+  for (int i = 0; i < 40000; ++i)
+    declarations += " xmlns:p" + std::to_string(i) + "=\"urn:p" + std::to_string(i) + "\"";
+  std::string attributes;
+  for (int i = 0; i < 80000; ++i) attributes += " a" + std::to_string(i) + "=\"1\"";
+  std::string spread;  // the declarations spread over many elements: counted in all
+  for (int i = 0; i < 65; ++i)
+    spread += "<c" + std::to_string(i) + " xmlns:q=\"urn:q\">1</c" + std::to_string(i) + ">";
+  std::string distinct;  // few attributes on each element, but new names every time
+  for (int i = 0; i < 1000; ++i) {
+    distinct += "<e" + std::to_string(i);
+    for (int j = 0; j < 60; ++j)
+      distinct += " a" + std::to_string(i) + "_" + std::to_string(j) + "=\"1\"";
+    distinct += "/>";
+  }
+  std::string bare;
+  for (int i = 0; i < 65; ++i) bare += " b" + std::to_string(i);
+  const std::string count_with = "<Orva:Solvers-Count><iDummy>0</iDummy>";
+  const struct {
+    const char* what;
+    std::string request;
+    const char* fault;
+  } cases[] = {
+      {"40,000 declarations on the operation",
+       envelope("<Orva:Solvers-Count" + declarations + "><iDummy>0</iDummy></Orva:Solvers-Count>"),
+       "More than 64 namespace declarations in one message"},
+      {"65 declarations on 65 elements", envelope(count_with + spread + "</Orva:Solvers-Count>"),
+       "More than 64 namespace declarations in one message"},
+      {"80,000 attributes on one element",
+       envelope(count_with + "<x" + attributes + "/></Orva:Solvers-Count>"),
+       "More than 64 attributes on one element"},
+      {"60,000 distinct attribute names on 1,000 elements",
+       envelope(count_with + distinct + "</Orva:Solvers-Count>"),
+       "More than 128 distinct attribute names in one message"},
+      {"65 attributes without values",
+       envelope(count_with + "<x" + bare + "/></Orva:Solvers-Count>"),
+       "More than 64 attributes on one element"},
+  };
+  const pid_t pid = server_->process().pid();
+  expect_alive("start");
+  const long before = resident_kb(pid);
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const HttpReply reply = post(c.request);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(reply.status, 500) << c.what;
+    EXPECT_TRUE(has(reply.body, "<faultcode>SOAP-ENV:Client</faultcode>")) << c.what;
+    EXPECT_TRUE(has(reply.body, std::string("<faultstring>") + c.fault))
+        << c.what << ": " << reply.body.substr(0, 600);
+    EXPECT_LT(took, 2) << c.what << ": seconds to refuse";
+    expect_alive(c.what);
+    EXPECT_LT(resident_kb(pid) - before, 20 * 1024) << c.what << ": kB grown";
+  }
+  // Ordinary messages stay well inside both bounds.
+  const std::string many_items = items_of("vdInputMatrix", 5000);
+  EXPECT_EQ(post(forecast(1, 5000, 1, 5, many_items)).status, 200);
+}
+
+TEST_F(Hostile, RequestCutShortByAHalfCloseGetsTheServerFault) {
+  const std::string whole = kCount;
+  const std::string request =
+      "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/xml\r\n"
+      "Content-Length: " +
+      std::to_string(whole.size()) + "\r\n\r\n" + whole.substr(0, whole.size() / 2);
+  const int fd = connect_loopback();
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(request.size()));
+  shutdown(fd, SHUT_WR);
+  std::string answer;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = recv(fd, chunk, sizeof chunk, 0)) > 0) answer.append(chunk, static_cast<size_t>(n));
+  close(fd);
+  EXPECT_TRUE(has(answer, "HTTP/1.1 500")) << "[" << answer << "]";
+  EXPECT_TRUE(has(answer, "<faultcode>SOAP-ENV:Server</faultcode>")) << answer;
+  EXPECT_TRUE(has(answer, "<faultstring>Unexpected end of input</faultstring>")) << answer;
+  expect_alive("a half-closed request");
 }
 
 // Each broken message is a case of its own: several of them stall the one-at-a-time server until

@@ -71,36 +71,100 @@ TEST_F(Wire, UnknownOperationGetsTheUnmatchedFault) {
 }
 
 TEST_F(Wire, BrokenRequestsGetFaultsAndTheServerGoesOn) {
+  const std::string forecast_start =
+      "<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input>";
+  const std::string forecast_end = "</Input></Orva:Solver-CalculateForecasts>";
   struct Case {
     const char* what;
     std::string envelope;
     const char* code;
+    const char* text;  // the fault string, or "" where only the code is fixed
   } cases[] = {
-      {"broken XML", envelope("<Orva:Solvers-Count><iDummy>0</iDum"), "SOAP-ENV:"},
+      {"broken XML", envelope("<Orva:Solvers-Count><iDummy>0</iDummy></Orva:Solvers-Count"),
+       "SOAP-ENV:", ""},
       {"int that is not a number",
        envelope("<Orva:Solver-Name><iSolverIndex>seven</iSolverIndex></Orva:Solver-Name>"),
-       "SOAP-ENV:Client"},
-      {"empty body",
-       envelope(""), "SOAP-ENV:Client"},
+       "SOAP-ENV:Client", "Data type '' mismatch in element 'iSolverIndex'"},
+      {"empty body", envelope(""), "SOAP-ENV:Client", "No XML tag found"},
       {"array of strings",
-       envelope("<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input>"
+       envelope(forecast_start +
                 "<vdInputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[1]\">"
-                "<item>x</item></vdInputMatrix></Input></Orva:Solver-CalculateForecasts>"),
-       "SOAP-ENV:Client"},
+                "<item>x</item></vdInputMatrix>" +
+                forecast_end),
+       "SOAP-ENV:Client", "Data type 'xsd:string' mismatch in element 'vdInputMatrix'"},
       {"item that is not a number",
-       envelope("<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input>"
+       envelope(forecast_start +
                 "<vdInputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[1]\">"
-                "<item>twelve</item></vdInputMatrix></Input></Orva:Solver-CalculateForecasts>"),
-       "SOAP-ENV:Client"},
+                "<item xsi:type=\"xsd:double\">twelve</item></vdInputMatrix>" +
+                forecast_end),
+       "SOAP-ENV:Client", "Data type 'xsd:double' mismatch in element 'item'"},
+      {"text item in an untyped array",
+       envelope(forecast_start + "<vdInputMatrix><item>twelve</item></vdInputMatrix>" +
+                forecast_end),
+       "SOAP-ENV:Client", "Data type '' mismatch in element 'item'"},
+      {"Input of another type",
+       envelope("<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver>"
+                "<Input xsi:type=\"Orva:CalcOutput\"><iNumInputs>1</iNumInputs></Input>"
+                "</Orva:Solver-CalculateForecasts>"),
+       "SOAP-ENV:Client", "Data type 'Orva:CalcOutput' mismatch in element 'Input'"},
+      {"Input of a type in another namespace",
+       envelope("<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver>"
+                "<Input xmlns:o=\"urn:other\" xsi:type=\"o:CalcInput\"><iNumInputs>1</iNumInputs>"
+                "</Input></Orva:Solver-CalculateForecasts>"),
+       "SOAP-ENV:Client", "Data type 'o:CalcInput' mismatch in element 'Input'"},
   };
   for (const Case& c : cases) {
     const HttpReply reply = post(c.envelope);
     EXPECT_EQ(reply.status, 500) << c.what << ": " << reply.head;
     EXPECT_TRUE(has(reply.body, std::string("<faultcode>") + c.code)) << c.what << ": " << reply.body;
+    if (*c.text) {
+      EXPECT_TRUE(has(reply.body, std::string("<faultstring>") + c.text + "</faultstring>"))
+          << c.what << ": " << reply.body;
+    }
     EXPECT_EQ(post(envelope(kCount)).status, 200) << "after " << c.what;
   }
   EXPECT_EQ(env_.read_fake_log().find("NXSolverCalculateForecasts"), std::string::npos)
       << "no service function runs for a request that cannot be read";
+}
+
+TEST_F(Wire, InputOfItsOwnTypeOrUntypedIsServed) {
+  for (const char* type : {"", " xsi:type=\"Orva:CalcInput\"",
+                           " xmlns:q=\"http://localhost:18041\" xsi:type=\"q:CalcInput\""}) {
+    env_.clear_fake_log();
+    const HttpReply reply = post(envelope(
+        std::string("<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input") + type +
+        "><iNumInputs>1</iNumInputs><iInputLen>3</iInputLen><iNumOutputs>1</iNumOutputs>"
+        "<iForecastLen>1</iForecastLen></Input></Orva:Solver-CalculateForecasts>"));
+    EXPECT_EQ(reply.status, 200) << type << ": " << reply.body;
+    EXPECT_TRUE(has(env_.read_fake_log(), "NXSolverCalculateForecasts \"Alpha\" ni=1 len=3"))
+        << type;
+  }
+}
+
+TEST_F(Wire, AnswerCarriesNoHeaderWhateverTheRequestCarried) {
+  const std::string with_header =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+      "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:Orva=\"http://localhost:18041\" xmlns:h=\"urn:h\">"
+      "<SOAP-ENV:Header><h:Trace>42</h:Trace></SOAP-ENV:Header>"
+      "<SOAP-ENV:Body>" +
+      kCount + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  const HttpReply reply = post(with_header);
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  EXPECT_TRUE(has(reply.body, "<iCount>2</iCount>")) << reply.body;
+  EXPECT_FALSE(has(reply.body, "Header")) << reply.body;
+}
+
+TEST_F(Wire, ArrayWithoutDimensionReadsItsItems) {
+  env_.clear_fake_log();
+  const HttpReply reply = post(envelope(
+      "<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input><iNumInputs>1</iNumInputs>"
+      "<iInputLen>3</iInputLen><iNumOutputs>1</iNumOutputs><iForecastLen>1</iForecastLen>"
+      "<vdInputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[]\">"
+      "<item>1.5</item><item>2.5</item><item>3.5</item></vdInputMatrix></Input>"
+      "</Orva:Solver-CalculateForecasts>"));
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  EXPECT_TRUE(has(env_.read_fake_log(), "in=[1.5,2.5,3.5]")) << env_.read_fake_log();
 }
 
 TEST_F(Wire, PostsWithoutAnEnvelopeAreDroppedAndTheServerGoesOn) {
@@ -141,6 +205,16 @@ TEST_F(Wire, ChildrenInAnyOrderExtrasSkippedMissingDefaulted) {
       {"missing children",
        "<Orva:Solver-MaxBufferLen><iInputLen>2</iInputLen></Orva:Solver-MaxBufferLen>",
        "NXSolverMaxBufferLen null 0 2 0 0"},
+      {"children qualified with the operation's prefix",
+       "<Orva:Solver-MaxBufferLen><Orva:sSolver>Alpha</Orva:sSolver><Orva:iNumInputs>1"
+       "</Orva:iNumInputs><Orva:iInputLen>2</Orva:iInputLen><Orva:iNumOutputs>3</Orva:iNumOutputs>"
+       "<Orva:iForecastLen>4</Orva:iForecastLen></Orva:Solver-MaxBufferLen>",
+       "NXSolverMaxBufferLen \"Alpha\" 1 2 3 4"},
+      {"children with a prefix of their own",
+       "<Orva:Solver-MaxBufferLen xmlns:p=\"urn:p\"><p:sSolver>Alpha</p:sSolver><iNumInputs>1"
+       "</iNumInputs><p:iInputLen>2</p:iInputLen><iNumOutputs>3</iNumOutputs>"
+       "<iForecastLen>4</iForecastLen></Orva:Solver-MaxBufferLen>",
+       "NXSolverMaxBufferLen \"Alpha\" 1 2 3 4"},
   };
   for (const Case& c : cases) {
     env_.clear_fake_log();
@@ -173,11 +247,20 @@ TEST_F(Wire, AnswerEnvelopeForm) {
   EXPECT_TRUE(has(reply.head, "Content-Length:"));
 }
 
-TEST_F(Wire, BytesTravelAndComeBackUnchanged) {
-  // Series names carrying a newline, a byte 233 and the five markup characters. The toolkit
-  // writes the byte 233 as the UTF-8 form of that character, the newline and quotes as they are.
-  const std::string names = "a&#10;b&#233;c&amp;&lt;&gt;&quot;&apos;";
-  const std::string written = "a\nb\xC3\xA9" "c&amp;&lt;&gt;\"'";
+TEST_F(Wire, TextsTravelAsUtf8Unchanged) {
+  // Series names carrying a newline, characters beyond ASCII and beyond Latin-1, written as
+  // references and as UTF-8 bytes, and the five markup characters: the library receives their
+  // UTF-8 bytes, and the answer carries the same bytes back.
+  const std::string names =
+      "a&#10;b&#233;c&#x20AC;d\xE2\x82\xAC\xF0\x9F\x93\x88&amp;&lt;&gt;&quot;&apos;";
+  const std::string bytes =
+      "a\nb\xC3\xA9"
+      "c\xE2\x82\xAC"
+      "d\xE2\x82\xAC\xF0\x9F\x93\x88&<>\"'";
+  const std::string written =
+      "a\nb\xC3\xA9"
+      "c\xE2\x82\xAC"
+      "d\xE2\x82\xAC\xF0\x9F\x93\x88&amp;&lt;&gt;\"'";
   const std::string body =
       "<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input><iNumInputs>1</iNumInputs>"
       "<iInputLen>3</iInputLen><iNumOutputs>1</iNumOutputs><iForecastLen>1</iForecastLen>"
@@ -188,8 +271,23 @@ TEST_F(Wire, BytesTravelAndComeBackUnchanged) {
   const HttpReply reply = post(envelope(body));
   EXPECT_EQ(reply.status, 200);
   EXPECT_TRUE(has(reply.body, "<sSeriesNames>" + written + "</sSeriesNames>")) << reply.body;
-  EXPECT_TRUE(has(env_.read_fake_log(), std::string("names=\"a\nb\xE9") + "c&<>\"'\""))
-      << env_.read_fake_log();
+  EXPECT_TRUE(has(env_.read_fake_log(), "names=\"" + bytes + "\"")) << env_.read_fake_log();
+}
+
+TEST(WireTexts, SolverNamesBeyondLatin1ComeBackWhole) {
+  UserEnv env;
+  env.use_fake_core("solver Prognose\xE2\x82\xAC 5 1 3 1000 1 1 1 1 16 64\n");
+  Server server(env);
+  ASSERT_TRUE(server.listening());
+  const HttpReply name =
+      post(envelope("<Orva:Solver-Name><iSolverIndex>0</iSolverIndex></Orva:Solver-Name>"));
+  EXPECT_TRUE(has(name.body, "<sSolver>Prognose\xE2\x82\xAC</sSolver>")) << name.body;
+  // The name as a reference reaches the library as the same bytes.
+  env.clear_fake_log();
+  post(envelope(
+      "<Orva:Solver-MinInputLen><sSolver>Prognose&#x20AC;</sSolver></Orva:Solver-MinInputLen>"));
+  EXPECT_TRUE(has(env.read_fake_log(), "NXSolverMinInputLen \"Prognose\xE2\x82\xAC\""))
+      << env.read_fake_log();
 }
 
 TEST_F(Wire, OneRequestPerConnection) {

@@ -1,0 +1,447 @@
+#include "contract/message_rules.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "contract/endpoint.h"
+#include "contract/orva_soap.h"
+
+namespace orva {
+namespace {
+
+const char kPluginId[] = "orva-message-rules";
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Counts namespace declarations and attributes, and finds id attributes, in the bytes of one XML
+// message as they arrive, chunk by chunk, with just enough of XML's syntax to find start tags:
+// comments, CDATA sections, processing instructions and declarations are passed over as the
+// toolkit passes over them.
+class EnvelopeScanner {
+ public:
+  enum class Verdict {
+    kGood,
+    kTooManyNamespaces,
+    kTooManyAttributes,
+    kTooManyAttributeNames,
+    kMultiReference,
+    kSecondBodyElement
+  };
+
+  Verdict scan(const char* p, const char* end) {
+    while (p < end) {
+      switch (state_) {
+        case State::kText: {
+          const void* lt = std::memchr(p, '<', static_cast<std::size_t>(end - p));
+          if (!lt) return Verdict::kGood;
+          p = static_cast<const char*>(lt) + 1;
+          state_ = State::kMarkup;
+          break;
+        }
+        case State::kMarkup:
+          if (*p == '/') {  // an end tag
+            if (depth_ > 0) --depth_;
+            if (depth_ <= 1) in_body_ = false;
+            state_ = State::kSkipToClose;
+            ++p;
+          } else if (*p == '?') {
+            state_ = State::kInstruction;
+            previous_ = 0;
+            ++p;
+          } else if (*p == '!') {
+            state_ = State::kBang;
+            bang_len_ = 0;
+            ++p;
+          } else {
+            state_ = State::kElementName;
+            attributes_ = 0;
+            element_len_ = 0;
+            local_at_ = 0;
+            closing_ = false;
+          }
+          break;
+        case State::kSkipToClose: {
+          const void* gt = std::memchr(p, '>', static_cast<std::size_t>(end - p));
+          if (!gt) return Verdict::kGood;
+          p = static_cast<const char*>(gt) + 1;
+          state_ = State::kText;
+          break;
+        }
+        case State::kInstruction:  // up to "?>"
+          if (*p == '>' && previous_ == '?') state_ = State::kText;
+          previous_ = *p++;
+          break;
+        case State::kBang: {
+          static const char kCdata[] = "[CDATA[";
+          bang_[bang_len_++] = *p++;
+          if (bang_len_ == 2 && bang_[0] == '-' && bang_[1] == '-') {
+            state_ = State::kComment;
+            tail_ = 0;
+          } else if (std::memcmp(bang_, kCdata, bang_len_) == 0) {
+            if (bang_len_ == sizeof kCdata - 1) {
+              state_ = State::kCdata;
+              tail_ = 0;
+            }
+          } else if (!(bang_len_ == 1 && bang_[0] == '-')) {
+            state_ = bang_[bang_len_ - 1] == '>' ? State::kText : State::kSkipToClose;
+          }
+          break;
+        }
+        case State::kComment:  // up to "-->"
+        case State::kCdata: {  // up to "]]>"
+          const char mark = state_ == State::kComment ? '-' : ']';
+          if (*p == '>' && tail_ >= 2) {
+            state_ = State::kText;
+          } else {
+            tail_ = *p == mark ? tail_ + 1 : 0;
+          }
+          ++p;
+          break;
+        }
+        case State::kElementName:
+          if (is_blank(*p) || *p == '>' || *p == '/') {
+            if (!element_named()) return Verdict::kSecondBodyElement;
+            state_ = State::kInTag;
+            continue;  // the same byte ends the name
+          }
+          if (*p == ':') local_at_ = element_len_ + 1;
+          if (element_len_ < sizeof element_) element_[element_len_] = *p;
+          ++element_len_;
+          ++p;
+          break;
+        case State::kInTag:
+          if (*p == '>') {
+            if (!closing_) ++depth_;
+            state_ = State::kText;
+          } else if (*p == '/') {
+            closing_ = true;
+          } else if (*p == '=') {
+            state_ = State::kBeforeValue;
+          } else if (!is_blank(*p)) {
+            closing_ = false;
+            if (++attributes_ > kMaxAttributes) return Verdict::kTooManyAttributes;
+            state_ = State::kAttributeName;
+            name_len_ = 0;
+            continue;  // the same byte starts the name
+          }
+          ++p;
+          break;
+        case State::kAttributeName:
+          if (*p == '=' || *p == '>' || *p == '/' || is_blank(*p)) {
+            if (is_namespace_declaration() && ++namespaces_ > kMaxNamespaces)
+              return Verdict::kTooManyNamespaces;
+            if (name_len_ == 2 && name_[0] == 'i' && name_[1] == 'd')
+              return Verdict::kMultiReference;
+            if (!known_name()) return Verdict::kTooManyAttributeNames;
+            state_ = *p == '=' ? State::kBeforeValue : State::kInTag;
+            if (*p == '=') ++p;
+            break;
+          }
+          if (name_len_ < sizeof name_) name_[name_len_] = *p;
+          ++name_len_;
+          ++p;
+          break;
+        case State::kBeforeValue:
+          if (*p == '"' || *p == '\'') {
+            quote_ = *p++;
+            state_ = State::kQuotedValue;
+          } else if (is_blank(*p)) {
+            ++p;
+          } else {
+            state_ = State::kPlainValue;
+          }
+          break;
+        case State::kQuotedValue: {
+          const void* q = std::memchr(p, quote_, static_cast<std::size_t>(end - p));
+          if (!q) return Verdict::kGood;
+          p = static_cast<const char*>(q) + 1;
+          state_ = State::kInTag;
+          break;
+        }
+        case State::kPlainValue:  // an unquoted value, which the toolkit reads up to a blank
+          if (is_blank(*p) || *p == '>') {
+            state_ = State::kInTag;
+            continue;
+          }
+          ++p;
+          break;
+      }
+    }
+    return Verdict::kGood;
+  }
+
+ private:
+  enum class State {
+    kText,
+    kMarkup,
+    kSkipToClose,
+    kInstruction,
+    kBang,
+    kComment,
+    kCdata,
+    kElementName,
+    kInTag,
+    kAttributeName,
+    kBeforeValue,
+    kQuotedValue,
+    kPlainValue
+  };
+
+  // Whether the current attribute name is one of the message's first kMaxAttributeNames distinct
+  // names (names compared on their first sizeof name_ bytes and their length).
+  bool known_name() {
+    const std::size_t kept = name_len_ < sizeof name_ ? name_len_ : sizeof name_;
+    const auto same = [&](const Name& n) {
+      return n.length == name_len_ && std::memcmp(n.text.data(), name_, kept) == 0;
+    };
+    if (last_ < names_.size() && same(names_[last_])) return true;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (same(names_[i])) {
+        last_ = i;
+        return true;
+      }
+    }
+    if (names_.size() >= static_cast<std::size_t>(kMaxAttributeNames)) return false;
+    names_.push_back(Name{std::string(name_, kept), name_len_});
+    last_ = names_.size() - 1;
+    return true;
+  }
+
+  // At the end of a start tag's name: whether the element may stand where it does. The Body
+  // holds exactly one element; the toolkit would read any further ones as multi-referenced data
+  // and keep them.
+  bool element_named() {
+    const std::size_t kept = element_len_ < sizeof element_ ? element_len_ : sizeof element_;
+    if (depth_ == 1) {
+      in_body_ = local_at_ + 4 == element_len_ && kept == element_len_ &&
+                 std::memcmp(element_ + local_at_, "Body", 4) == 0;
+      body_elements_ = 0;
+    } else if (depth_ == 2 && in_body_ && ++body_elements_ > 1) {
+      return false;
+    }
+    return true;
+  }
+
+  bool is_namespace_declaration() const {
+    return (name_len_ == 5 && std::memcmp(name_, "xmlns", 5) == 0) ||
+           (name_len_ > 5 && std::memcmp(name_, "xmlns:", 6) == 0);
+  }
+
+  State state_ = State::kText;
+  int namespaces_ = 0;  // in the whole message
+  int attributes_ = 0;  // in the current start tag
+  struct Name {
+    std::string text;
+    std::size_t length;
+  };
+  std::vector<Name> names_;  // the distinct attribute names of the message so far
+  std::size_t last_ = 0;     // the one matched last
+  int depth_ = 0;            // of the next start tag: 0 for the Envelope
+  bool in_body_ = false;     // inside the Body (depth 1 is the Body)
+  int body_elements_ = 0;    // elements of the Body so far
+  char element_[64] = {};    // the first bytes of the current element name
+  std::size_t element_len_ = 0;
+  std::size_t local_at_ = 0;  // where its local name starts
+  bool closing_ = false;      // the start tag ends with "/>"
+  char name_[64] = {};        // the first bytes of the current attribute name
+  std::size_t name_len_ = 0;
+  char bang_[8] = {};
+  std::size_t bang_len_ = 0;
+  int tail_ = 0;  // marks seen in a row before a possible end of a comment or CDATA section
+  char previous_ = 0;
+  char quote_ = 0;
+};
+
+// Where the bytes of the message being read stand: before its first byte, in an HTTP head (which
+// the scanner does not see), or in the XML.
+enum class Phase { kStart, kHead, kXml };
+
+// Per context; created with the rules, reset at the start of every message.
+struct Rules {
+  int (*toolkit_prepareinitrecv)(struct soap*) = nullptr;
+  int (*toolkit_preparerecv)(struct soap*, const char*, std::size_t) = nullptr;
+  int (*toolkit_parse)(struct soap*) = nullptr;
+  int (*toolkit_preparefinalrecv)(struct soap*) = nullptr;
+
+  std::size_t budget = kMaxRequestBytes;  // of each message
+  std::size_t budget_left = kMaxRequestBytes;
+  Phase phase = Phase::kStart;
+  bool reading = false;      // from the start of a message until the toolkit has read all of it
+  bool input_ended = false;  // the input gave no more bytes before the message was read
+  EnvelopeScanner scanner;
+  int refusal = 0;
+  char refusal_text[sizeof(soap::tag) + 96] = {};
+};
+
+Rules* rules_of(struct soap* soap) {
+  return static_cast<Rules*>(soap_lookup_plugin(soap, kPluginId));
+}
+
+// Refuses the message being read; `text` names the limit.
+int refuse(struct soap* soap, Rules* r, int error, const char* text) {
+  std::snprintf(r->refusal_text, sizeof r->refusal_text, "%s", text);
+  r->refusal = error;
+  return soap->error = error;
+}
+
+int scan(struct soap* soap, Rules* r, const char* bytes, std::size_t n) {
+  if (r->refusal) return r->refusal;
+  const char* p = bytes;
+  const char* const end = bytes + n;
+  if (r->phase == Phase::kStart) {
+    while (p < end && is_blank(*p)) ++p;
+    if (p == end) return SOAP_OK;
+    // A letter starts an HTTP head (the toolkit's own test); the XML then starts after it.
+    const unsigned char c = static_cast<unsigned char>(*p);
+    r->phase = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ? Phase::kHead : Phase::kXml;
+  }
+  if (r->phase != Phase::kXml) return SOAP_OK;
+  switch (r->scanner.scan(p, end)) {
+    case EnvelopeScanner::Verdict::kGood:
+      return SOAP_OK;
+    case EnvelopeScanner::Verdict::kTooManyNamespaces: {
+      char text[96];
+      std::snprintf(text, sizeof text, "More than %d namespace declarations in one message",
+                    kMaxNamespaces);
+      return refuse(soap, r, SOAP_OCCURS, text);
+    }
+    case EnvelopeScanner::Verdict::kTooManyAttributes: {
+      char text[96];
+      std::snprintf(text, sizeof text, "More than %d attributes on one element", kMaxAttributes);
+      return refuse(soap, r, SOAP_OCCURS, text);
+    }
+    case EnvelopeScanner::Verdict::kTooManyAttributeNames: {
+      char text[96];
+      std::snprintf(text, sizeof text, "More than %d distinct attribute names in one message",
+                    kMaxAttributeNames);
+      return refuse(soap, r, SOAP_OCCURS, text);
+    }
+    case EnvelopeScanner::Verdict::kSecondBodyElement:
+      return refuse(soap, r, SOAP_OCCURS, "More than one element in the Body");
+    case EnvelopeScanner::Verdict::kMultiReference:
+      return refuse(soap, r, SOAP_DUPLICATE_ID, "Multi-referenced data (an element with an id)");
+  }
+  return SOAP_OK;
+}
+
+int begin_message(struct soap* soap) {
+  Rules* r = rules_of(soap);
+  if (!r) return SOAP_OK;
+  r->budget_left = r->budget;
+  r->phase = Phase::kStart;
+  r->reading = true;
+  r->input_ended = false;
+  r->scanner = EnvelopeScanner();
+  r->refusal = 0;
+  r->refusal_text[0] = '\0';
+  // Texts that are not ours (a fault's) are bounded by the budget too.
+  soap->maxlength = static_cast<long>(r->budget);
+  return r->toolkit_prepareinitrecv ? r->toolkit_prepareinitrecv(soap) : SOAP_OK;
+}
+
+int end_message(struct soap* soap) {
+  Rules* r = rules_of(soap);
+  if (!r) return SOAP_OK;
+  r->reading = false;
+  return r->toolkit_preparefinalrecv ? r->toolkit_preparefinalrecv(soap) : SOAP_OK;
+}
+
+int received(struct soap* soap, const char* bytes, std::size_t n) {
+  Rules* r = rules_of(soap);
+  if (!r) return SOAP_OK;
+  if (n == 0 && r->reading) r->input_ended = true;
+  if (const int error = scan(soap, r, bytes, n)) return error;
+  return r->toolkit_preparerecv ? r->toolkit_preparerecv(soap, bytes, n) : SOAP_OK;
+}
+
+// After the HTTP head the bytes are the XML: the toolkit hands the rest of the buffer to
+// `received` itself (or, for a body in chunks, their contents as it takes them apart).
+int parse_head(struct soap* soap) {
+  Rules* r = rules_of(soap);
+  if (!r || !r->toolkit_parse) return SOAP_OK;
+  if (const int error = r->toolkit_parse(soap)) return error;
+  r->phase = Phase::kXml;
+  return SOAP_OK;
+}
+
+int copy_rules(struct soap*, struct soap_plugin* to, struct soap_plugin* from) {
+  to->data = new (std::nothrow) Rules(*static_cast<Rules*>(from->data));
+  return to->data ? SOAP_OK : SOAP_EOM;
+}
+
+void delete_rules(struct soap*, struct soap_plugin* p) { delete static_cast<Rules*>(p->data); }
+
+int create_rules(struct soap* soap, struct soap_plugin* p, void* budget) {
+  auto* r = new (std::nothrow) Rules;
+  if (!r) return SOAP_EOM;
+  r->budget = r->budget_left = *static_cast<std::size_t*>(budget);
+  p->id = kPluginId;
+  p->data = r;
+  p->fcopy = copy_rules;
+  p->fdelete = delete_rules;
+  r->toolkit_prepareinitrecv = soap->fprepareinitrecv;
+  r->toolkit_preparerecv = soap->fpreparerecv;
+  r->toolkit_parse = soap->fparse;
+  r->toolkit_preparefinalrecv = soap->fpreparefinalrecv;
+  soap->fprepareinitrecv = begin_message;
+  soap->fpreparefinalrecv = end_message;
+  soap->fpreparerecv = received;
+  soap->fparse = parse_head;
+  return SOAP_OK;
+}
+
+}  // namespace
+
+void install_message_rules(struct soap* ctx, std::size_t budget) {
+  soap_register_plugin_arg(ctx, create_rules, &budget);
+}
+
+std::size_t message_budget_left(struct soap* ctx) {
+  const Rules* r = rules_of(ctx);
+  return r ? r->budget_left : kMaxRequestBytes;
+}
+
+bool charge_message_budget(struct soap* ctx, std::size_t bytes) {
+  Rules* r = rules_of(ctx);
+  if (!r) return true;
+  if (bytes > r->budget_left) {
+    ctx->error = SOAP_OCCURS;
+    return false;
+  }
+  r->budget_left -= bytes;
+  return true;
+}
+
+int message_refusal(struct soap* ctx) {
+  const Rules* r = rules_of(ctx);
+  return r ? r->refusal : 0;
+}
+
+bool message_being_read(struct soap* ctx) {
+  const Rules* r = rules_of(ctx);
+  return r && r->reading;
+}
+
+bool message_input_ended(struct soap* ctx) {
+  const Rules* r = rules_of(ctx);
+  return r && r->reading && r->input_ended;
+}
+
+NamespacesCount::NamespacesCount(struct soap* ctx)
+    : ctx_(ctx), ignoring_((ctx->mode & SOAP_XML_IGNORENS) != 0) {
+  ctx_->mode &= ~SOAP_XML_IGNORENS;
+}
+
+NamespacesCount::~NamespacesCount() {
+  if (ignoring_) ctx_->mode |= SOAP_XML_IGNORENS;
+}
+
+const char* message_refusal_text(struct soap* ctx) {
+  const Rules* r = rules_of(ctx);
+  return r && r->refusal ? r->refusal_text : nullptr;
+}
+
+}  // namespace orva

@@ -1,0 +1,67 @@
+// The limits and reading rules that every context of this system applies to each message it
+// reads, on top of the toolkit's own:
+//   - the budget: all arrays and texts that one message makes the reader hold count together
+//     against one budget (kMaxRequestBytes on every context of this system, endpoint.h);
+//   - the envelope bound: a message that declares more than kMaxNamespaces namespaces in all, has
+//     an element with more than kMaxAttributes attributes, or uses more than kMaxAttributeNames
+//     distinct attribute names in all, is refused as its bytes arrive, before the toolkit's parser
+//     (whose cost grows with the square of those counts) sees them;
+//   - no multi-referenced data: an element that carries an id, or a second element in the Body,
+//     is refused as it arrives (no side writes one, and the toolkit would keep such an element,
+//     known or not, until the message ends).
+// A refusal ends the read with an error; message_refusal_text names the limit for the fault.
+#ifndef ORVA_CONTRACT_MESSAGE_RULES_H
+#define ORVA_CONTRACT_MESSAGE_RULES_H
+
+#include <cstddef>
+
+struct soap;
+
+namespace orva {
+
+constexpr int kMaxNamespaces = 64;
+constexpr int kMaxAttributes = 64;
+constexpr int kMaxAttributeNames = 128;
+
+// Installs the rules on `ctx` (after soap_init, before its first message), with `budget` bytes for
+// each message. They live as long as the context and are released with it.
+void install_message_rules(struct soap* ctx, std::size_t budget);
+
+// Bytes of the budget that the message being read on `ctx` has left (kMaxRequestBytes on a
+// context without the rules).
+std::size_t message_budget_left(struct soap* ctx);
+
+// Takes `bytes` from the budget of the message being read. When they are not left, sets the
+// context's error to SOAP_OCCURS and returns false.
+bool charge_message_budget(struct soap* ctx, std::size_t bytes);
+
+// True from the start of reading a message on `ctx` until the toolkit has read all of it.
+bool message_being_read(struct soap* ctx);
+
+// True when the input of the message being read on `ctx` ended (a time-out, or a sender that
+// closed its side) before the toolkit had read all of the message.
+bool message_input_ended(struct soap* ctx);
+
+// The error with which the rules refused the message being read, or 0. The toolkit may report a
+// refusal in the middle of a token as a plain end of input; this keeps the reason.
+int message_refusal(struct soap* ctx);
+// The text of that refusal, naming the limit, or null.
+const char* message_refusal_text(struct soap* ctx);
+
+// For its lifetime, names on `ctx` match with their namespaces, also while a request's parameters
+// are read by local name (a type name's prefix always counts).
+class NamespacesCount {
+ public:
+  explicit NamespacesCount(struct soap* ctx);
+  ~NamespacesCount();
+  NamespacesCount(const NamespacesCount&) = delete;
+  NamespacesCount& operator=(const NamespacesCount&) = delete;
+
+ private:
+  struct soap* ctx_;
+  bool ignoring_;
+};
+
+}  // namespace orva
+
+#endif  // ORVA_CONTRACT_MESSAGE_RULES_H
