@@ -1,4 +1,4 @@
-# A short run of each fuzz target in the test suite: a fixed seed, a few seconds, the committed
+# A short run of each fuzz target in the test suite: a fixed seed, 20,000 inputs, the committed
 # seed corpus. The targets need clang and libFuzzer; they are built in their own tree (build/fuzz)
 # with them, and the runs report themselves skipped where either is missing.
 find_program(ORVA_CLANGXX NAMES clang++-14 clang++)
@@ -32,6 +32,6 @@ endif()
 foreach(target server_requests link_answers)
   add_test(NAME fuzz_${target}
            COMMAND ${CMAKE_SOURCE_DIR}/tests/fuzz/run_fuzz.sh ${ORVA_FUZZ_BIN}/fuzz_${target}
-                   ${CMAKE_SOURCE_DIR}/tests/fuzz/${target} 8)
+                   ${CMAKE_SOURCE_DIR}/tests/fuzz/${target} 90 20000)
   set_tests_properties(fuzz_${target} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endforeach()
