@@ -117,7 +117,7 @@ Status run_forecast(bool update, const ForecastCall& c) {
 
   std::string written;
   if (has_text) {
-    written = format_model_text(method, settings, params, out.stats);
+    written = format_model_text(method, settings, params, out.stats, out.labels);
     if (written.size() + 1 > static_cast<size_t>(c.model_param_len)) return kBufferTooSmall;
   }
   std::vector<double> stamps;

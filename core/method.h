@@ -54,6 +54,9 @@ struct MethodOutput {
   std::vector<double> values;     // num_outputs x span, laid out like the output matrix
   std::vector<double> variances;  // the same layout
   ParamMap stats;                 // fit statistics, written after the parameters
+  // Named texts written before the parameters, for readers: "out1.model = ARIMA(1,1,0)".
+  // They are not read back.
+  std::map<std::string, std::string> labels;
 };
 
 struct MethodDescription {

@@ -14,6 +14,7 @@ const std::vector<const MethodDescription*>& all_methods() {
       &holt_winters_method(),
       &theta_method(),
       &autoregressive_method(),
+      &auto_arima_method(),
       &lagged_regression_method(),
       &simple_moving_average_method(),
       &exponential_moving_average_method(),

@@ -25,7 +25,8 @@ void append_numbers(std::string* text, const std::string& key, const std::vector
 }  // namespace
 
 std::string format_model_text(const MethodDescription& method, const Settings& settings,
-                              const ParamMap& params, const ParamMap& stats) {
+                              const ParamMap& params, const ParamMap& stats,
+                              const std::map<std::string, std::string>& labels) {
   std::string text = "method = ";
   text += method.id;
   text += '\n';
@@ -37,6 +38,7 @@ std::string format_model_text(const MethodDescription& method, const Settings& s
     text += format_setting_value(s, it->second);
     text += '\n';
   }
+  for (const auto& [key, label] : labels) text += key + " = " + label + "\n";
   for (const auto& [key, values] : params) {
     if (stats.count(key) == 0) append_numbers(&text, key, values);
   }
@@ -74,7 +76,11 @@ Status read_model_text(const std::string& text, const MethodDescription& method,
       continue;
     }
     std::vector<double> values;
-    if (parse_numbers(kv.value, &values)) model->params[kv.key] = std::move(values);
+    if (parse_numbers(kv.value, &values)) {
+      model->params[kv.key] = std::move(values);
+    } else if (!kv.value.empty()) {
+      model->labels[kv.key] = kv.value;
+    }
   }
   *settings = std::move(updated);
   return kOk;

@@ -7,6 +7,7 @@
 #ifndef ORVA_CORE_MODEL_TEXT_H
 #define ORVA_CORE_MODEL_TEXT_H
 
+#include <map>
 #include <string>
 
 #include "core/method.h"
@@ -15,7 +16,8 @@
 namespace orva {
 
 std::string format_model_text(const MethodDescription& method, const Settings& settings,
-                              const ParamMap& params, const ParamMap& stats);
+                              const ParamMap& params, const ParamMap& stats,
+                              const std::map<std::string, std::string>& labels = {});
 
 // Most bytes format_model_text can need (terminator included) for a method whose parameters
 // and statistics hold at most max_values numbers.
@@ -25,6 +27,7 @@ struct ModelText {
   bool names_method = false;  // the text has "method = <this method's id>"
   bool other_method = false;  // the text names another method; its contents are ignored
   ParamMap params;            // the numeric entries that are not settings
+  std::map<std::string, std::string> labels;  // the other entries that are not settings
 };
 
 // Reads text for method. Settings in it replace those in *settings; kBadSettings when one is

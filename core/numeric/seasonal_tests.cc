@@ -1,0 +1,91 @@
+#include "core/numeric/seasonal_tests.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/numeric/stationarity.h"
+
+namespace orva {
+namespace {
+
+constexpr double kSeasonalStrengthThreshold = 0.64;
+
+double variance(const std::vector<double>& v) {
+  if (v.size() < 2) return 0.0;
+  double mean = 0.0;
+  for (double x : v) mean += x;
+  mean /= v.size();
+  double s = 0.0;
+  for (double x : v) s += (x - mean) * (x - mean);
+  return s / (v.size() - 1);
+}
+
+bool is_constant(const std::vector<double>& v) {
+  for (double x : v) {
+    if (x != v[0]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+double seasonal_strength(const double* y, int n, int m) {
+  if (m < 2 || n < 2 * m) return 0.0;
+  const int half = m / 2;
+  const bool even = m % 2 == 0;
+  // Detrended values where the centred moving average is defined, from prefix sums.
+  std::vector<double> prefix(n + 1, 0.0);
+  for (int t = 0; t < n; ++t) prefix[t + 1] = prefix[t] + y[t];
+  std::vector<double> detrended(n, 0.0);
+  std::vector<char> defined(n, 0);
+  for (int t = half; t + half < n; ++t) {
+    const double trend =
+        even ? (prefix[t + half] - prefix[t - half + 1] + 0.5 * (y[t - half] + y[t + half])) / m
+             : (prefix[t + half + 1] - prefix[t - half]) / m;
+    detrended[t] = y[t] - trend;
+    defined[t] = 1;
+  }
+  std::vector<double> sum(m, 0.0);
+  std::vector<int> count(m, 0);
+  for (int t = 0; t < n; ++t) {
+    if (!defined[t]) continue;
+    sum[t % m] += detrended[t];
+    ++count[t % m];
+  }
+  std::vector<double> season(m, 0.0);
+  double centre = 0.0;
+  for (int i = 0; i < m; ++i) {
+    if (count[i] == 0) return 0.0;
+    season[i] = sum[i] / count[i];
+    centre += season[i] / m;
+  }
+  std::vector<double> remainder, with_season;
+  for (int t = 0; t < n; ++t) {
+    if (!defined[t]) continue;
+    const double s = season[t % m] - centre;
+    remainder.push_back(detrended[t] - s);
+    with_season.push_back(detrended[t]);
+  }
+  const double total = variance(with_season);
+  if (!(total > 0.0)) return 0.0;
+  return std::fmax(0.0, 1.0 - variance(remainder) / total);
+}
+
+int seasonal_differences(const double* y, int n, int m) {
+  return seasonal_strength(y, n, m) > kSeasonalStrengthThreshold ? 1 : 0;
+}
+
+int first_differences(const double* y, int n, int max_d) {
+  std::vector<double> x(y, y + n);
+  int d = 0;
+  while (d < max_d && x.size() >= 3 && !is_constant(x) &&
+         needs_difference(x.data(), static_cast<int>(x.size()))) {
+    std::vector<double> next(x.size() - 1);
+    for (size_t t = 0; t + 1 < x.size(); ++t) next[t] = x[t + 1] - x[t];
+    x.swap(next);
+    ++d;
+  }
+  return d;
+}
+
+}  // namespace orva
