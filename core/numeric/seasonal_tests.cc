@@ -9,6 +9,7 @@ namespace orva {
 namespace {
 
 constexpr double kSeasonalStrengthThreshold = 0.64;
+constexpr int kSeasonalSpan = 11;  // cycles the evolving season is averaged over
 
 double variance(const std::vector<double>& v) {
   if (v.size() < 2) return 0.0;
@@ -45,25 +46,23 @@ double seasonal_strength(const double* y, int n, int m) {
     detrended[t] = y[t] - trend;
     defined[t] = 1;
   }
-  std::vector<double> sum(m, 0.0);
-  std::vector<int> count(m, 0);
-  for (int t = 0; t < n; ++t) {
-    if (!defined[t]) continue;
-    sum[t % m] += detrended[t];
-    ++count[t % m];
-  }
-  std::vector<double> season(m, 0.0);
-  double centre = 0.0;
-  for (int i = 0; i < m; ++i) {
-    if (count[i] == 0) return 0.0;
-    season[i] = sum[i] / count[i];
-    centre += season[i] / m;
-  }
+  // The season evolves: at t it is the tricube-weighted mean of the detrended values at the
+  // same position in the neighbouring cycles (kSeasonalSpan cycles), so a season that grows
+  // with the level is not counted as remainder.
   std::vector<double> remainder, with_season;
+  const int reach = kSeasonalSpan / 2;
   for (int t = 0; t < n; ++t) {
     if (!defined[t]) continue;
-    const double s = season[t % m] - centre;
-    remainder.push_back(detrended[t] - s);
+    double sum = 0.0, weight = 0.0;
+    for (int j = -reach; j <= reach; ++j) {
+      const long long u = t + static_cast<long long>(j) * m;
+      if (u < 0 || u >= n || !defined[u]) continue;
+      const double z = std::fabs(static_cast<double>(j)) / (reach + 1);
+      const double w = std::pow(1.0 - z * z * z, 3.0);
+      sum += w * detrended[u];
+      weight += w;
+    }
+    remainder.push_back(detrended[t] - sum / weight);
     with_season.push_back(detrended[t]);
   }
   const double total = variance(with_season);

@@ -5,9 +5,9 @@
 namespace orva {
 
 // Strength of the season of period m in y[0..n), in [0, 1]: 1 - var(remainder) /
-// var(season + remainder) of a classical additive decomposition (centred moving average trend,
-// 2 x m for even m; the season the mean detrended value of each position, centred), 0 when it
-// is negative or when n < 2m or m < 2.
+// var(season + remainder) of an additive decomposition: the trend a centred moving average
+// (2 x m for even m), the season at t a tricube-weighted mean of the detrended values at the
+// same position over the 11 cycles around t (so it may evolve). 0 when n < 2m or m < 2.
 double seasonal_strength(const double* y, int n, int m);
 
 // Seasonal differences (0 or 1) that y needs: 1 when the seasonal strength exceeds 0.64.
