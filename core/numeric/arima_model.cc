@@ -13,7 +13,7 @@ namespace {
 
 // A change of the filter's covariance below this (in units of sigma2) counts as converged;
 // from then on the gain is fixed and a step costs O(r) instead of O(r^2).
-constexpr double kSteadyTolerance = 1e-11;
+constexpr double kSteadyTolerance = 1e-9;
 
 struct Lag {
   int lag;
@@ -150,23 +150,29 @@ double conditional_sum_of_squares(const std::vector<double>& ar, const std::vect
   const std::vector<Lag> a = nonzero(ar), b = nonzero(ma);
   // Residuals are affine in the mean: e = ex - mean * ec, on the series centred at its average
   // so that the closed form loses no digits to a large level.
-  const double centre = mean_of(x);
-  std::vector<double> ex(N, 0.0), ec(N, 0.0);
+  // Without a mean the second recursion is not needed.
+  const bool with_mean = estimate_mean || *mean != 0.0;
+  const double centre = with_mean ? mean_of(x) : 0.0;
+  std::vector<double> ex(N, 0.0), ec(with_mean ? N : 0, 0.0);
   double sxx = 0.0, sxc = 0.0, scc = 0.0;
+  double ar_sum = 1.0;
+  for (const Lag& l : a) ar_sum -= l.coef;
   for (int t = start; t < N; ++t) {
-    double vx = x[t] - centre, vc = 1.0;
-    for (const Lag& l : a) {
-      vx -= l.coef * (x[t - l.lag] - centre);
-      vc -= l.coef;
-    }
+    double vx = x[t] - centre;
+    for (const Lag& l : a) vx -= l.coef * (x[t - l.lag] - centre);
     for (const Lag& l : b) {
       if (t - l.lag < 0) break;
       vx -= l.coef * ex[t - l.lag];
-      vc -= l.coef * ec[t - l.lag];
     }
     ex[t] = vx;
-    ec[t] = vc;
     sxx += vx * vx;
+    if (!with_mean) continue;
+    double vc = ar_sum;
+    for (const Lag& l : b) {
+      if (t - l.lag < 0) break;
+      vc -= l.coef * ec[t - l.lag];
+    }
+    ec[t] = vc;
     sxc += vx * vc;
     scc += vc * vc;
   }

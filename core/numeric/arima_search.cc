@@ -19,6 +19,9 @@ constexpr double kStartBound = 2.5;  // tanh(2.5) = 0.987
 // Series up to this length with seasons up to 12 are searched by the exact likelihood.
 constexpr int kExactSearchLength = 150;
 constexpr int kExactSearchPeriod = 12;
+// Bound of an exact fit's optimisation, in points times squared state dimension over all its
+// evaluations; a long series starts near the optimum from its conditional fit.
+constexpr double kExactWork = 6e7;
 
 using Objective = std::function<double(const std::vector<double>&)>;
 
@@ -40,8 +43,14 @@ void gradient(const Objective& f, const std::vector<double>& x, double fx, std::
   }
 }
 
-// Quasi-Newton (BFGS) minimisation with a backtracking line search, from *x.
-double minimize_bfgs(const Objective& f, std::vector<double>* x_io) {
+// Quasi-Newton (BFGS) minimisation with a backtracking line search, from *x; stops early once
+// about max_evaluations evaluations are spent.
+double minimize_bfgs(const Objective& objective, std::vector<double>* x_io, int max_evaluations) {
+  int evaluations = 0;
+  Objective f = [&](const std::vector<double>& v) {
+    ++evaluations;
+    return objective(v);
+  };
   std::vector<double>& x = *x_io;
   const int k = static_cast<int>(x.size());
   double fx = f(x);
@@ -55,7 +64,7 @@ double minimize_bfgs(const Objective& f, std::vector<double>* x_io) {
   reset();
   bool fresh = true;
   gradient(f, x, fx, &g);
-  for (int iter = 0; iter < kMaxIterations; ++iter) {
+  for (int iter = 0; iter < kMaxIterations && evaluations < max_evaluations; ++iter) {
     double slope = 0.0;
     for (int i = 0; i < k; ++i) {
       d[i] = 0.0;
@@ -223,7 +232,7 @@ bool fit_arima_order(const std::vector<double>& w, const ArimaOrder& order, bool
     }
     return 0.5 * std::log(f.ssq / N) + 0.5 * f.sumlog / N;
   };
-  double value = minimize_bfgs(css, &u);
+  double value = minimize_bfgs(css, &u, kMaxIterations * (k + 4));
   if (!std::isfinite(value)) return false;
   ArimaCoefficients c = coefficients_of(order, u);
   double loglik = 0.0, sigma2 = 0.0;
@@ -231,7 +240,10 @@ bool fit_arima_order(const std::vector<double>& w, const ArimaOrder& order, bool
     // The conditional fit often puts a moving-average root on the unit circle, where the
     // partial autocorrelation saturates and the gradient vanishes: start inside.
     for (double& v : u) v = std::max(-kStartBound, std::min(v, kStartBound));
-    value = minimize_bfgs(likelihood, &u);
+    const double r = state_dimension(order);
+    const double budget = kExactWork / (static_cast<double>(N) * r * r);
+    value = minimize_bfgs(likelihood, &u,
+                          static_cast<int>(std::max(2.0 * (k + 1), std::min(1e4, budget))));
     if (!std::isfinite(value)) return false;
     c = coefficients_of(order, u);
     ArmaFilterResult f;
