@@ -89,6 +89,7 @@ Status run_forecast(bool update, const ForecastCall& c) {
   in.num_outputs = c.num_outputs;
   in.forecast_len = c.forecast_len;
   in.settings = &settings;
+  in.stamps = c.date_time;
   if (method.kind == SolverKind::kTarget) {
     known.assign(c.outputs, c.outputs + out_count);
     in.known = known.data();
@@ -117,7 +118,7 @@ Status run_forecast(bool update, const ForecastCall& c) {
 
   std::string written;
   if (has_text) {
-    written = format_model_text(method, settings, params, out.stats, out.labels);
+    written = format_model_text(method, settings, params, out.stats, out.notes);
     if (written.size() + 1 > static_cast<size_t>(c.model_param_len)) return kBufferTooSmall;
   }
   std::vector<double> stamps;

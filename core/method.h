@@ -44,6 +44,9 @@ struct MethodInput {
   // unknown. Null for the other kinds.
   const double* known = nullptr;
   const Settings* settings = nullptr;
+  // The caller's time stamps of the `length` input positions, or null; may hold non-finite
+  // values. Only methods that choose a season read them.
+  const double* stamps = nullptr;
 
   const double* series(int s) const { return inputs + static_cast<size_t>(s) * length; }
   size_t span() const { return static_cast<size_t>(length) + forecast_len; }
@@ -54,10 +57,13 @@ struct MethodOutput {
   std::vector<double> values;     // num_outputs x span, laid out like the output matrix
   std::vector<double> variances;  // the same layout
   ParamMap stats;                 // fit statistics, written after the parameters
-  // Named texts written before the parameters, for readers: "out1.model = ARIMA(1,1,0)".
-  // They are not read back.
-  std::map<std::string, std::string> labels;
+  // Readable lines of the model text (the model's name, why its season was chosen), written
+  // after the statistics: key -> one line of text without '#'. Each note counts as
+  // kNoteValues numbers towards max_param_values.
+  std::map<std::string, std::string> notes;
 };
+
+constexpr int kNoteValues = 2;
 
 struct MethodDescription {
   const char* id;     // the `method` value of definition files and model texts

@@ -1,5 +1,6 @@
 #include "core/model_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -26,7 +27,7 @@ void append_numbers(std::string* text, const std::string& key, const std::vector
 
 std::string format_model_text(const MethodDescription& method, const Settings& settings,
                               const ParamMap& params, const ParamMap& stats,
-                              const std::map<std::string, std::string>& labels) {
+                              const std::map<std::string, std::string>& notes) {
   std::string text = "method = ";
   text += method.id;
   text += '\n';
@@ -38,11 +39,14 @@ std::string format_model_text(const MethodDescription& method, const Settings& s
     text += format_setting_value(s, it->second);
     text += '\n';
   }
-  for (const auto& [key, label] : labels) text += key + " = " + label + "\n";
   for (const auto& [key, values] : params) {
     if (stats.count(key) == 0) append_numbers(&text, key, values);
   }
   for (const auto& [key, values] : stats) append_numbers(&text, key, values);
+  for (const auto& [key, note] : notes) {
+    std::string line = note.substr(0, std::min(note.find_first_of("#\n"), kMaxNoteLength));
+    text += key + " = " + line + '\n';
+  }
   return text;
 }
 
@@ -79,7 +83,7 @@ Status read_model_text(const std::string& text, const MethodDescription& method,
     if (parse_numbers(kv.value, &values)) {
       model->params[kv.key] = std::move(values);
     } else if (!kv.value.empty()) {
-      model->labels[kv.key] = kv.value;
+      model->notes[kv.key] = kv.value;
     }
   }
   *settings = std::move(updated);

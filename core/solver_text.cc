@@ -80,13 +80,16 @@ std::string model_report(const SolverDefinition& def, const std::string& model_t
     return s;
   }
   s += "Parameters:\n";
-  for (const auto& [key, label] : model.labels) s += "  " + key + " = " + label + "\n";
   for (const auto& [key, values] : model.params) {
     if (!is_statistic_key(key)) s += "  " + key + " = " + numbers_text(values) + "\n";
   }
   s += "Fit statistics:\n";
   for (const auto& [key, values] : model.params) {
     if (is_statistic_key(key)) s += "  " + key + " = " + numbers_text(values) + "\n";
+  }
+  if (!model.notes.empty()) {
+    s += "Model:\n";
+    for (const auto& [key, note] : model.notes) s += "  " + key + " = " + note + "\n";
   }
   return s;
 }

@@ -155,7 +155,7 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
       values[n + h] = mean[h];
       variances[n + h] = sigma2 * var[h];
     }
-    out->labels[output_key(o, "model")] = arima_name(order);
+    out->notes[output_key(o, "model")] = arima_name(order);
     put_stat(out, o, "n", N);
     put_stat(out, o, "sigma2", sigma2);
     if (sigma2 > 0.0) {

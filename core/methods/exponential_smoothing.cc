@@ -7,6 +7,7 @@
 
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
+#include "core/methods/season_support.h"
 #include "core/numeric/ets_filter.h"
 #include "core/numeric/ets_fit.h"
 
@@ -16,33 +17,34 @@ namespace {
 // clang-format off
 const SettingDescription kFitWindow = {"fit_window", 10, 10000000, 5000, true, false,
     "most recent points the smoothing parameters are fitted on"};
-const SettingDescription kPeriod = {"period", 2, 366, 12, true, false,
-    "season length in steps"};
 // clang-format on
+const SettingDescription kPeriod = period_setting(2);
 
 enum Variant { kSimple, kHolt, kDamped, kHoltWinters };
 
-EtsForm form_of(Variant v, const Settings& s) {
+// Holt-Winters with period 1 is Holt's linear trend: its form for data shorter than two seasons.
+EtsForm form_of(Variant v, int period = 1) {
   EtsForm f;
   f.trend = v != kSimple;
   f.damped = v == kDamped;
-  if (v == kHoltWinters) {
-    auto it = s.find("period");
-    f.period = it == s.end() ? 12 : static_cast<int>(it->second);
-  }
+  if (v == kHoltWinters) f.period = period;
   return f;
 }
 
 int params_estimated(const EtsForm& f) { return f.smoothing_params() + f.free_states(); }
 
+// What the form of a season needs: its parameters and initial states, and two full seasons.
+int min_len_of(const EtsForm& f) { return std::max(params_estimated(f) + 1, 2 * f.period); }
+int holt_winters_need(int period) { return min_len_of(form_of(kHoltWinters, period)); }
+
 template <Variant V>
 Status fit(const MethodInput& in, ParamMap* params) {
-  const EtsForm f = form_of(V, *in.settings);
-  const int min_len = params_estimated(f) + 1;
-  const int window =
-      std::max(static_cast<int>(in.setting("fit_window")), std::max(min_len, 2 * f.period));
-  const int start = window_start(in.length, window);
   for (int o = 0; o < in.num_outputs; ++o) {
+    const int period = V == kHoltWinters ? season_to_fit(in, o, holt_winters_need) : 1;
+    const EtsForm f = form_of(V, period);
+    const int window = std::max(static_cast<int>(in.setting("fit_window")), min_len_of(f));
+    const int start = window_start(in.length, window);
+    if (V == kHoltWinters) put_season(params, o, period);
     EtsParams p = fit_ets_params(f, in.series(o) + start, in.length - start);
     (*params)[output_key(o, "alpha")] = {p.alpha};
     if (f.trend) (*params)[output_key(o, "beta")] = {p.beta};
@@ -54,10 +56,13 @@ Status fit(const MethodInput& in, ParamMap* params) {
 
 template <Variant V>
 Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
-  const EtsForm f = form_of(V, *in.settings);
   const int n = in.length;
   size_output(in, out);
   for (int o = 0; o < in.num_outputs; ++o) {
+    int period = 1;
+    if (V == kHoltWinters && !season_to_apply(in, params, o, &period)) return kNoParameters;
+    const EtsForm f = form_of(V, period);
+    if (n < min_len_of(f)) return kBadArgument;
     EtsParams p;
     if (!get_param(params, output_key(o, "alpha"), 0.0, 1.0, &p.alpha)) return kNoParameters;
     if (f.trend && !get_param(params, output_key(o, "beta"), 0.0, 1.0, &p.beta)) {
@@ -84,20 +89,19 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
     put_stat(out, o, "sse", run.sse);
     put_stat(out, o, "sigma2", sigma2);
     put_information_criteria(out, o, n, run.sse, k + 1);
+    if (V == kHoltWinters) put_season_note(in, o, period, out);
   }
   return kOk;
 }
 
-int min_len_simple(const Settings& s) { return params_estimated(form_of(kSimple, s)) + 1; }
-int min_len_holt(const Settings& s) { return params_estimated(form_of(kHolt, s)) + 1; }
-int min_len_damped(const Settings& s) { return params_estimated(form_of(kDamped, s)) + 1; }
-int min_len_holt_winters(const Settings& s) {
-  const EtsForm f = form_of(kHoltWinters, s);
-  return std::max(params_estimated(f) + 1, 2 * f.period);
-}
+int min_len_simple(const Settings&) { return min_len_of(form_of(kSimple)); }
+int min_len_holt(const Settings&) { return min_len_of(form_of(kHolt)); }
+int min_len_damped(const Settings&) { return min_len_of(form_of(kDamped)); }
+// Holt-Winters on fewer than two seasons runs as Holt's linear trend.
+int min_len_holt_winters(const Settings&) { return min_len_of(form_of(kHoltWinters)); }
 
-// Four parameters and six statistics per output at most.
-int max_values(const Settings&, int, int num_outputs) { return 10 * num_outputs; }
+// Five parameters, six statistics and the season note per output at most.
+int max_values(const Settings&, int, int num_outputs) { return (11 + kNoteValues) * num_outputs; }
 
 }  // namespace
 

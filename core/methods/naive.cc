@@ -5,18 +5,22 @@
 
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
+#include "core/methods/season_support.h"
 
 namespace orva {
 namespace {
 
-// clang-format off
-const SettingDescription kPeriod = {"period", 1, 366, 5, true, false,
-    "season length in steps"};
-// clang-format on
-
-int period_of(const MethodInput& in) { return static_cast<int>(in.setting("period")); }
+const SettingDescription kPeriod = period_setting(1);
 
 Status fit_nothing(const MethodInput&, ParamMap*) { return kOk; }
+
+// One season and a step beyond it; shorter series run as the naive method.
+int seasonal_need(int period) { return period + 1; }
+
+Status fit_seasonal(const MethodInput& in, ParamMap* params) {
+  for (int o = 0; o < in.num_outputs; ++o) put_season(params, o, season_to_fit(in, o, seasonal_need));
+  return kOk;
+}
 
 Status fit_drift(const MethodInput& in, ParamMap* params) {
   const int n = in.length;
@@ -78,19 +82,23 @@ Status apply_drift(const MethodInput& in, const ParamMap& params, MethodOutput* 
   return kOk;
 }
 
-Status apply_seasonal(const MethodInput& in, const ParamMap&, MethodOutput* out) {
+Status apply_seasonal(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
   size_output(in, out);
-  for (int o = 0; o < in.num_outputs; ++o) random_walk(in, o, period_of(in), 0.0, false, out);
+  for (int o = 0; o < in.num_outputs; ++o) {
+    int period = 1;
+    if (!season_to_apply(in, params, o, &period)) return kNoParameters;
+    if (in.length < seasonal_need(period)) return kBadArgument;
+    random_walk(in, o, period, 0.0, false, out);
+    put_season_note(in, o, period, out);
+  }
   return kOk;
 }
 
 int min_len_naive(const Settings&) { return 2; }
 int min_len_drift(const Settings&) { return 3; }
-int min_len_seasonal(const Settings& s) {
-  auto it = s.find("period");
-  return (it == s.end() ? 1 : static_cast<int>(it->second)) + 1;
-}
-int max_values(const Settings&, int, int num_outputs) { return 4 * num_outputs; }
+// Shorter than a season and a step, the seasonal naive method is the naive one.
+int min_len_seasonal(const Settings&) { return seasonal_need(1); }
+int max_values(const Settings&, int, int num_outputs) { return (4 + 1 + kNoteValues) * num_outputs; }
 
 }  // namespace
 
@@ -116,7 +124,7 @@ const MethodDescription& drift_method() {
 const MethodDescription& seasonal_naive_method() {
   static const MethodDescription info = {"seasonal_naive", "Seasonal naive", SolverKind::kPredictor,
                                   {kPeriod},        min_len_seasonal, max_values,
-                                  fit_nothing,      apply_seasonal};
+                                  fit_seasonal,     apply_seasonal};
   return info;
 }
 

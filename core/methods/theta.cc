@@ -10,6 +10,7 @@
 
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
+#include "core/methods/season_support.h"
 #include "core/numeric/ets_filter.h"
 #include "core/numeric/ets_fit.h"
 #include "core/numeric/seasonal_adjustment.h"
@@ -18,13 +19,15 @@ namespace orva {
 namespace {
 
 // clang-format off
-const SettingDescription kPeriod = {"period", 1, 366, 1, true, false,
-    "season length in steps; 1 for none"};
 const SettingDescription kFitWindow = {"fit_window", 10, 10000000, 5000, true, false,
     "most recent points the smoothing weight is fitted on"};
 // clang-format on
+const SettingDescription kPeriod = period_setting(1);
 
 const EtsForm kSimple{};
+
+// Seasonal indices need two full seasons and the seasonality test a few values more.
+int theta_need(int period) { return 2 * period + 1; }
 
 // Least-squares slope of y on 0..n-1.
 double time_slope(const double* y, int n) {
@@ -50,10 +53,11 @@ std::vector<double> adjusted(const double* y, int n, const std::vector<double>& 
 
 Status fit(const MethodInput& in, ParamMap* params) {
   const int n = in.length;
-  const int m = static_cast<int>(in.setting("period"));
   const int start = window_start(n, static_cast<int>(in.setting("fit_window")));
   for (int o = 0; o < in.num_outputs; ++o) {
     const double* y = in.series(o);
+    const int m = season_to_fit(in, o, theta_need);
+    put_season(params, o, m);
     std::vector<double> idx;
     if (!(m > 1 && has_seasonality(y, n, m) && multiplicative_indices(y, n, m, &idx))) {
       idx.clear();
@@ -69,9 +73,14 @@ Status fit(const MethodInput& in, ParamMap* params) {
 
 Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
   const int n = in.length;
-  const int m = static_cast<int>(in.setting("period"));
   size_output(in, out);
   for (int o = 0; o < in.num_outputs; ++o) {
+    // Without a stored season the seasonal indices, if any, tell its length.
+    auto indices = params.find(output_key(o, "seasonal"));
+    int m = indices == params.end() ? 1 : static_cast<int>(indices->second.size());
+    if (params.count(output_key(o, "period")) && !season_to_apply(in, params, o, &m)) {
+      return kNoParameters;
+    }
     EtsParams p;
     double slope = 0.0;
     if (!get_param(params, output_key(o, "alpha"), 1e-6, 1.0, &p.alpha) ||
@@ -113,13 +122,17 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
     put_stat(out, o, "n", n);
     put_stat(out, o, "sse", run.sse);
     put_stat(out, o, "sigma2", sigma2);
+    put_season_note(in, o, m, out);
+    if (m > 1 && idx.empty()) {
+      out->notes[output_key(o, "season")] += "; not significant, so no seasonal adjustment";
+    }
   }
   return kOk;
 }
 
 int min_len(const Settings&) { return 3; }
 int max_values(const Settings&, int, int num_outputs) {
-  return num_outputs * (6 + static_cast<int>(kPeriod.max_value));
+  return num_outputs * (7 + kNoteValues + kLongestSeason);
 }
 
 }  // namespace

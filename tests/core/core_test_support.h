@@ -26,6 +26,7 @@ struct Call {
   std::vector<double> outputs;
   std::vector<double> variances;
   std::vector<char> params;
+  std::vector<double> stamps;  // input_len + forecast_len time stamps, or empty for none
 
   Call(std::string name, std::vector<double> series, int horizon, int param_capacity = 65536)
       : solver(std::move(name)),
@@ -45,15 +46,16 @@ struct Call {
   int calculate() {
     return NXSolverCalculateForecasts(solver.c_str(), num_inputs, input_len, inputs.data(),
                                       num_outputs, forecast_len, outputs.data(), variances.data(),
-                                      nullptr, nullptr, 0, nullptr, static_cast<int>(params.size()),
-                                      params.data());
+                                      stamp_buffer(), nullptr, 0, nullptr,
+                                      static_cast<int>(params.size()), params.data());
   }
   int update() {
     return NXSolverUpdateForecasts(solver.c_str(), num_inputs, input_len, inputs.data(),
                                    num_outputs, forecast_len, outputs.data(), variances.data(),
-                                   nullptr, nullptr, 0, nullptr, static_cast<int>(params.size()),
-                                   params.data());
+                                   stamp_buffer(), nullptr, 0, nullptr,
+                                   static_cast<int>(params.size()), params.data());
   }
+  double* stamp_buffer() { return stamps.empty() ? nullptr : stamps.data(); }
   std::string param_text() const { return std::string(params.data()); }
   void set_param_text(const std::string& text) {
     std::fill(params.begin(), params.end(), '\0');

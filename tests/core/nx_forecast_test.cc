@@ -108,11 +108,12 @@ TEST_F(NxForecastTest, RejectedCallsLeaveEveryBufferAsItWas) {
       {"infinite input", false, [](Args* a) { a->inputs[5] = kInf; }},
       {"setting out of range", false, [](Args* a) { a->text("fit_window = -3\n"); }},
       {"parameter text does not fit", false, [](Args* a) { a->param_len = 12; }},
-      {"input shorter than a setting needs", false,
+      {"update with a season longer than the input holds", true,
        [](Args* a) {
          a->solver = "Seasonal";
-         a->input_len = 10;  // the definition's period 4 needs 9, period 6 needs 12
-         a->text("period = 6\n");
+         a->input_len = 10;  // two seasons of 6 need 12
+         a->text("method = holt_winters\nout1.period = 6\nout1.alpha = 0.5\nout1.beta = 0.1\n"
+                 "out1.gamma = 0.1\n");
        }},
       {"target with too few known values", false,
        [](Args* a) {

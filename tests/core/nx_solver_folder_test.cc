@@ -37,11 +37,11 @@ TEST_F(NxSolverFolderTest, DefaultSetCoversEveryKindWithItsLimits) {
   } expected[] = {
       {"Naive", 1, 2, 7},
       {"Random Walk with Drift", 1, 3, 7},
-      {"Seasonal Naive", 1, 6, 7},
+      {"Seasonal Naive", 1, 2, 7},  // shorter than a season: naive
       {"Exponential Smoothing", 1, 3, 7},
       {"Holt Linear Trend", 1, 5, 7},
       {"Damped Trend", 1, 6, 7},
-      {"Holt-Winters Additive", 1, 10, 7},
+      {"Holt-Winters Additive", 1, 5, 7},  // shorter than two seasons: Holt
       {"Theta", 1, 3, 7},
       {"Autoregressive", 1, 5, 7},
       {"Auto ARIMA", 1, 5, 7},

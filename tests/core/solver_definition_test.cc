@@ -46,8 +46,9 @@ TEST(SolverDefinitionTest, LimitsDefaultAndMinimumInputFollowsTheMethod) {
   std::string error;
   ASSERT_TRUE(orva::parse_solver_definition(
       "name = Seasonal\nmethod = holt_winters\nperiod = 12\nmin_input_len = 2\n", &def, &error));
-  // Holt-Winters with period 12: 3 weights and 13 free initial states, and two full seasons.
-  EXPECT_EQ(def.limits.min_input_len, 24);
+  // Holt-Winters on fewer than two seasons is Holt's linear trend: 2 weights, 2 initial states
+  // and one value more, whatever the period.
+  EXPECT_EQ(def.limits.min_input_len, 5);
   EXPECT_EQ(def.settings.at("period"), 12);
   EXPECT_EQ(def.settings.at("fit_window"), 5000);  // the method's default
   EXPECT_EQ(def.limits.min_forecast_len, 1);
