@@ -1,7 +1,8 @@
 // Automatic seasonal ARIMA(p,d,q)(P,D,Q)m forecasts (model and fitting in
 // core/numeric/arima_model.h and arima_search.h). The orders, differences and constant are
-// chosen on the most recent fit_window points: D by the seasonal strength, d by KPSS tests, the
-// rest by a stepwise AICc search; the coefficients are the exact maximum-likelihood ones
+// chosen on the most recent fit_window points: the season m by `period` (auto: from the time
+// stamps, else the autocorrelations; none when the points hold fewer than two seasons), D by the
+// seasonal strength, d by KPSS tests, the rest by a stepwise AICc search; the coefficients are the exact maximum-likelihood ones
 // (conditional sum of squares first). The parameters are the orders (p d q P D Q m), the four
 // coefficient lists and the mean of the differenced series; an update runs the same Kalman
 // filter over the data with them. In-sample values are the filter's one-step predictions of y,
@@ -13,6 +14,7 @@
 
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
+#include "core/methods/season_support.h"
 #include "core/numeric/arima_model.h"
 #include "core/numeric/arima_search.h"
 
@@ -20,8 +22,6 @@ namespace orva {
 namespace {
 
 // clang-format off
-const SettingDescription kPeriod = {"period", 1, 366, 1, true, false,
-    "season length in steps (1: no season)"};
 const SettingDescription kMaxP = {"max_p", 0, 5, 5, true, false,
     "highest non-seasonal autoregressive order searched"};
 const SettingDescription kMaxQ = {"max_q", 0, 5, 5, true, false,
@@ -53,11 +53,14 @@ Status fit(const MethodInput& in, ParamMap* params) {
   const double d = in.setting("difference"), D = in.setting("seasonal_difference");
   limits.d = d == kAutoSetting ? -1 : static_cast<int>(d);
   limits.D = D == kAutoSetting ? -1 : static_cast<int>(D);
-  const int m = setting_int(in, "period");
   const int start = window_start(in.length, setting_int(in, "fit_window"));
+  const int n = in.length - start;
   for (int o = 0; o < in.num_outputs; ++o) {
+    // The season wanted, unless the fitted data hold fewer than two seasons of it.
+    int m = season_wanted(in, o).period;
+    if (n < 2 * m + kMinLength) m = 1;
     ArimaFit best;
-    if (!auto_arima(in.series(o) + start, in.length - start, m, limits, &best)) {
+    if (!auto_arima(in.series(o) + start, n, m, limits, &best)) {
       return kBadArgument;
     }
     const ArimaOrder& k = best.order;
@@ -89,7 +92,7 @@ bool read_model(const ParamMap& params, int o, ArimaOrder* order, ArimaCoefficie
   if (it == params.end() || it->second.size() != 7) return false;
   const std::vector<double>& v = it->second;
   const double hi[7] = {kMaxOrder, 2, kMaxOrder, kMaxSeasonalOrder, 1, kMaxSeasonalOrder,
-                        kPeriod.max_value};
+                        kLongestSeason};
   const double lo[7] = {0, 0, 0, 0, 0, 0, 1};
   int k[7];
   for (int i = 0; i < 7; ++i) {
@@ -156,6 +159,7 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
       variances[n + h] = sigma2 * var[h];
     }
     out->notes[output_key(o, "model")] = arima_name(order);
+    put_season_note(in, o, order.m, out);
     put_stat(out, o, "n", N);
     put_stat(out, o, "sigma2", sigma2);
     if (sigma2 > 0.0) {
@@ -166,18 +170,12 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
   return kOk;
 }
 
-int min_len(const Settings& settings) {
-  auto it = settings.find("seasonal_difference");
-  auto period = settings.find("period");
-  if (it != settings.end() && it->second == 1 && period != settings.end()) {
-    return kMinLength + static_cast<int>(period->second);
-  }
-  return kMinLength;
-}
+// A season that does not fit the data is dropped, so the length needed does not depend on it.
+int min_len(const Settings&) { return kMinLength; }
 
 int max_values(const Settings&, int, int num_outputs) {
-  // order 7, coefficients 2 x 10 + 2 x 2, mean, five statistics, the model name.
-  return num_outputs * (7 + 2 * kMaxOrder + 2 * kMaxSeasonalOrder + 1 + 5 + 2);
+  // order 7, coefficients 2 x 10 + 2 x 2, mean, five statistics, the model and season notes.
+  return num_outputs * (7 + 2 * kMaxOrder + 2 * kMaxSeasonalOrder + 1 + 5 + 2 * kNoteValues);
 }
 
 }  // namespace
@@ -187,7 +185,7 @@ const MethodDescription& auto_arima_method() {
       "auto_arima",
       "Seasonal ARIMA, orders by a stepwise AICc search",
       SolverKind::kPredictor,
-      {kPeriod, kMaxP, kMaxQ, kMaxSeasonal, kDifference, kSeasonalDifference, kFitWindow},
+      {period_setting(1), kMaxP, kMaxQ, kMaxSeasonal, kDifference, kSeasonalDifference, kFitWindow},
       min_len,
       max_values,
       fit,

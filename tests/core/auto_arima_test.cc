@@ -51,13 +51,15 @@ std::vector<double> arma11(int n, double phi, double theta, double mean, uint64_
   return x;
 }
 
-std::string model_line(const std::string& text) {
-  const std::string key = "out1.model = ";
+std::string note(const std::string& text, const std::string& name) {
+  const std::string key = "out1." + name + " = ";
   size_t at = text.find(key);
   if (at == std::string::npos) return "";
   size_t end = text.find('\n', at);
   return text.substr(at + key.size(), end - at - key.size());
 }
+
+std::string model_line(const std::string& text) { return note(text, "model"); }
 
 class AutoArimaTest : public ::testing::Test {
  protected:
@@ -80,6 +82,7 @@ TEST_F(AutoArimaTest, RandomWalkIsDifferencedOnceWithoutSeason) {
   EXPECT_EQ(order[5], 0);  // Q
   EXPECT_EQ(order[6], 1);  // no season
   EXPECT_EQ(model_line(c.param_text()).find('['), std::string::npos) << c.param_text();
+  EXPECT_EQ(note(c.param_text(), "season").rfind("none", 0), 0u) << c.param_text();
   // A random walk's forecast variance grows about linearly with the horizon.
   const double v1 = c.variance(0, 600), v10 = c.variance(0, 609);
   EXPECT_GT(v10 / v1, 5.0);
@@ -186,6 +189,44 @@ TEST_F(AutoArimaTest, LongSeasonalSeriesIsHandled) {
   for (int h = 24; h < 48; ++h) {
     EXPECT_NEAR(c.value(0, 10000 + h), y[10000 - 48 + h], 6.0) << h;
   }
+}
+
+TEST_F(AutoArimaTest, SeasonComesFromTheTimeStampsAndCanBeForced) {
+  // Hourly spreadsheet day numbers, a daily cycle whose shape drifts slowly.
+  Normal e(3);
+  const int n = 24 * 40;
+  std::vector<double> y(n), stamps(n + 24);
+  double level = 0.0;
+  for (int t = 0; t < n; ++t) {
+    level += 0.2 * e();
+    y[t] = 20.0 + level + 5.0 * std::sin(2.0 * M_PI * t / 24.0) + 0.5 * e();
+  }
+  for (int t = 0; t < n + 24; ++t) stamps[t] = 46000.0 + t / 24.0;
+  struct Case {
+    const char* settings;
+    int period;
+    const char* season;
+  } cases[] = {
+      {"", 24, "24, hourly time stamps, 24 a day"},
+      {"period = 12\n", 12, "12, set by the period setting"},
+      {"period = 1\n", 1, "none, set by the period setting"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.settings);
+    Call c(kSolver, y, 24);
+    c.stamps = stamps;
+    c.set_param_text(k.settings);
+    ASSERT_EQ(c.calculate(), 1);
+    const std::string text = c.param_text();
+    EXPECT_EQ(param_numbers(text, "out1.order").at(6), k.period) << text;
+    EXPECT_EQ(note(text, "season"), k.season) << text;
+  }
+  // With its season the series is seasonally differenced.
+  Call c(kSolver, y, 24);
+  c.stamps = stamps;
+  ASSERT_EQ(c.calculate(), 1);
+  EXPECT_EQ(param_numbers(c.param_text(), "out1.order").at(4), 1) << c.param_text();
+  EXPECT_NE(model_line(c.param_text()).find("[24]"), std::string::npos) << c.param_text();
 }
 
 TEST_F(AutoArimaTest, UnusableParametersAreRefused) {
