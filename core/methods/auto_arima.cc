@@ -8,7 +8,8 @@
 // filter over the data with them. In-sample values are the filter's one-step predictions of y,
 // with variance sigma2 F_t; the first d + mD positions repeat the observation. Forecasts and
 // their variances come from the state-space form with the differencing in the state, sigma2
-// the exact likelihood's estimate on the data given.
+// the filter's sum of squared standardised innovations on the data given over N - k (N points
+// of the differenced series, k coefficients).
 #include <cmath>
 #include <string>
 
@@ -136,7 +137,9 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
     if (!arma_filter(ar, ma, w, false, order.constant ? coef.mean : 0.0, true, &f)) {
       return kNumericalFailure;
     }
-    const double sigma2 = f.ssq / N;
+    // The error variance with the degrees of freedom the coefficients took (the likelihood's
+    // own estimate, ssq / N, is biased low on short series).
+    const double sigma2 = residual_variance(f.ssq, N, order.coefficients());
     const std::vector<double> delta = differencing_polynomial(order.d, order.D, order.m);
     const int nd = static_cast<int>(delta.size());
     double* values = output_values(in, out, o);
@@ -162,8 +165,8 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
     put_season_note(in, o, order.m, out);
     put_stat(out, o, "n", N);
     put_stat(out, o, "sigma2", sigma2);
-    if (sigma2 > 0.0) {
-      const double loglik = -0.5 * (N * std::log(2.0 * M_PI * sigma2) + f.sumlog + N);
+    if (f.ssq > 0.0) {
+      const double loglik = -0.5 * (N * std::log(2.0 * M_PI * f.ssq / N) + f.sumlog + N);
       put_likelihood_criteria(out, o, N, loglik, order.coefficients() + 1);
     }
   }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "core/numeric/seasonal_tests.h"
 
@@ -21,7 +22,9 @@ constexpr int kExactSearchLength = 150;
 constexpr int kExactSearchPeriod = 12;
 // Bound of an exact fit's optimisation, in points times squared state dimension over all its
 // evaluations; a long series starts near the optimum from its conditional fit.
-constexpr double kExactWork = 6e7;
+constexpr double kExactWork = 2e7;
+// Orders of the conditional search refitted exactly at most, until one is admissible.
+constexpr size_t kMaxRefits = 3;
 
 using Objective = std::function<double(const std::vector<double>&)>;
 
@@ -191,7 +194,13 @@ struct Search {
     // Too many coefficients for the data, or no residuals left to the conditional criterion.
     const bool fits = N - (p + o.m * P) > o.coefficients() + 2;
     double aicc = HUGE_VAL;
-    if (fits && fit_arima_order(w, o, exact, &fit)) aicc = fit.aicc;
+    // The conditional search starts each candidate from the best model (it saves most of the
+    // evaluations on long series); the exact one, on short series, from zero as the
+    // conditional fit then finds the likelihood's optimum more often.
+    const ArimaFit* start = !exact && std::isfinite(best.aicc) ? &best : nullptr;
+    if (fits && fit_arima_order(w, o, exact, &fit, start)) {
+      aicc = fit.aicc;
+    }
     const double r = state_dimension(o);
     work += static_cast<double>(N) * (exact ? r * r : r) * 30.0 * (o.coefficients() + 1);
     ++models;
@@ -207,10 +216,21 @@ struct Search {
 }  // namespace
 
 bool fit_arima_order(const std::vector<double>& w, const ArimaOrder& order, bool exact,
-                     ArimaFit* fit) {
+                     ArimaFit* fit, const ArimaFit* start) {
   const int N = static_cast<int>(w.size());
   const int k = order.p + order.q + order.P + order.Q;
   std::vector<double> u(k, 0.0);
+  if (start && static_cast<int>(start->free.size()) == start->order.p + start->order.q +
+                                                          start->order.P + start->order.Q) {
+    const int from[4] = {start->order.p, start->order.q, start->order.P, start->order.Q};
+    const int to[4] = {order.p, order.q, order.P, order.Q};
+    int at_from = 0, at_to = 0;
+    for (int f = 0; f < 4; ++f) {
+      for (int i = 0; i < std::min(from[f], to[f]); ++i) u[at_to + i] = start->free[at_from + i];
+      at_from += from[f];
+      at_to += to[f];
+    }
+  }
   const int m = order.m;
   auto css = [&](const std::vector<double>& v) {
     const ArimaCoefficients c = coefficients_of(order, v);
@@ -270,6 +290,7 @@ bool fit_arima_order(const std::vector<double>& w, const ArimaOrder& order, bool
   fit->loglik = loglik;
   fit->sigma2 = sigma2;
   fit->exact = exact;
+  fit->free = u;
   fit->aicc = aicc_of(loglik, order.coefficients() + 1, N);
   if (smallest_root_modulus(c, m) < kMinRootModulus) fit->aicc = HUGE_VAL;
   return std::isfinite(loglik);
@@ -364,9 +385,22 @@ bool auto_arima(const double* y, int n, int m, const ArimaSearchLimits& limits, 
     o.constant = allow_constant;
     if (!fit_arima_order(w, o, exact, &s.best)) return false;
   } else if (!exact) {
-    ArimaFit refit;
-    if (fit_arima_order(w, s.best.order, true, &refit) && std::isfinite(refit.aicc)) {
-      s.best = refit;
+    // Refit by the exact likelihood, best conditional criterion first, until a refit is
+    // admissible: an order whose exact fit has a root on the unit circle is passed over.
+    std::vector<std::pair<double, std::tuple<int, int, int, int, bool>>> ranked;
+    for (const auto& [key, aicc] : s.tried) {
+      if (std::isfinite(aicc)) ranked.push_back({aicc, key});
+    }
+    std::sort(ranked.begin(), ranked.end());
+    if (ranked.size() > kMaxRefits) ranked.resize(kMaxRefits);
+    for (const auto& [aicc, key] : ranked) {
+      ArimaOrder o = base;
+      std::tie(o.p, o.q, o.P, o.Q, o.constant) = key;
+      ArimaFit refit;
+      if (fit_arima_order(w, o, true, &refit) && std::isfinite(refit.aicc)) {
+        s.best = refit;
+        break;
+      }
     }
   }
   *best = s.best;

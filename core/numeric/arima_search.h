@@ -12,9 +12,11 @@
 // differenced series, then a stepwise search over (p, q, P, Q) and the constant (allowed where
 // d + D < 2) by AICc, from (2,d,2)(1,D,1), (0,d,0)(0,D,0), (1,d,0)(1,D,0) and (0,d,1)(0,D,1),
 // moving to the first neighbour (one or both of p, q or of P, Q changed by one, or the constant
-// toggled) that improves it, until none does or the model or work budget is spent. Long or
-// seasonal series are searched by the conditional criterion and the chosen order refitted by
-// the exact likelihood.
+// toggled) that improves it, until none does or the model or work budget is spent. Each
+// candidate of a conditional search starts from the best model's partial autocorrelations.
+// Long or seasonal series are searched by the conditional criterion; the best orders by it are then refitted by the exact
+// likelihood (a bounded optimisation from the conditional fit), best first, and the first
+// admissible refit is the model (the conditional fit when none is).
 #ifndef ORVA_CORE_NUMERIC_ARIMA_SEARCH_H
 #define ORVA_CORE_NUMERIC_ARIMA_SEARCH_H
 
@@ -32,11 +34,15 @@ struct ArimaFit {
   double sigma2 = 0.0;
   double aicc = HUGE_VAL;  // +infinity for a rejected fit
   bool exact = false;      // by the exact likelihood, else by the conditional sum of squares
+  // The free values optimised: per factor, atanh of its partial autocorrelations.
+  std::vector<double> free;
 };
 
-// Fits order to the differenced series w. False when no admissible fit was found.
+// Fits order to the differenced series w. The conditional fit starts from the partial
+// autocorrelations of *start where the factors overlap (a factor one order longer starts from
+// the same polynomial), else from zero. False when no admissible fit was found.
 bool fit_arima_order(const std::vector<double>& w, const ArimaOrder& order, bool exact,
-                     ArimaFit* fit);
+                     ArimaFit* fit, const ArimaFit* start = nullptr);
 
 struct ArimaSearchLimits {
   int max_p = 5, max_q = 5, max_P = 2, max_Q = 2;
