@@ -116,8 +116,13 @@ bool read_model(const ParamMap& params, int o, ArimaOrder* order, ArimaCoefficie
     return false;
   }
   order->constant = params.count(output_key(o, "mean")) > 0;
-  return !order->constant ||
-         get_param(params, output_key(o, "mean"), -HUGE_VAL, HUGE_VAL, &coef->mean);
+  if (order->constant &&
+      !get_param(params, output_key(o, "mean"), -HUGE_VAL, HUGE_VAL, &coef->mean)) {
+    return false;
+  }
+  // Stationary and invertible factors only (every fit gives them): the filter needs the first,
+  // and its covariance converges, so that a long series costs O(r) a point, with the second.
+  return smallest_root_modulus(*coef, order->m) > 1.0;
 }
 
 Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {

@@ -242,10 +242,65 @@ TEST_F(AutoArimaTest, UnusableParametersAreRefused) {
     c.set_param_text(t);
     EXPECT_EQ(c.update(), -4) << t;
   }
-  // A non-stationary autoregressive part cannot be filtered.
-  Call c(kSolver, r_reference::kNile, 3);
-  c.set_param_text("method = auto_arima\nout1.order = 1 0 0 0 0 0 1\nout1.ar = 1.2\n");
-  EXPECT_EQ(c.update(), -6);
+}
+
+TEST_F(AutoArimaTest, DegenerateSeriesGiveFiniteForecasts) {
+  std::vector<double> ramp(60), spike(80, 0.0), alternating(50), huge(200), tiny(200);
+  Normal e(9);
+  for (int t = 0; t < 60; ++t) ramp[t] = 3.0 + 0.5 * t;
+  spike[40] = 1.0;
+  for (int t = 0; t < 50; ++t) alternating[t] = t % 2 ? 1.0 : -1.0;
+  for (int t = 0; t < 200; ++t) {
+    huge[t] = 1e12 + 1e3 * e();
+    tiny[t] = 1e-12 * e();
+  }
+  struct Case {
+    const char* what;
+    std::vector<double> y;
+    const char* settings;
+  } cases[] = {
+      {"constant", std::vector<double>(40, 7.0), ""},
+      {"ramp", ramp, ""},
+      {"five points", {1, 3, 2, 5, 4}, ""},
+      {"one spike", spike, ""},
+      {"alternating", alternating, ""},
+      {"huge level", huge, ""},
+      {"tiny scale", tiny, ""},
+      {"season longer than the data", ramp, "period = 200\n"},
+      {"forced differences", spike, "difference = 2\nseasonal_difference = 1\nperiod = 7\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Call c(kSolver, k.y, 12);
+    c.set_param_text(k.settings);
+    ASSERT_EQ(c.calculate(), 1) << c.param_text();
+    for (size_t i = 0; i < c.outputs.size(); ++i) {
+      ASSERT_TRUE(std::isfinite(c.outputs[i]) && std::isfinite(c.variances[i])) << i;
+      ASSERT_GE(c.variances[i], 0.0) << i;
+    }
+    Call upd(kSolver, k.y, 12);
+    upd.set_param_text(c.param_text());
+    ASSERT_EQ(upd.update(), 1);
+    EXPECT_EQ(upd.outputs, c.outputs);
+  }
+  // A straight line is continued.
+  Call c(kSolver, ramp, 3);
+  ASSERT_EQ(c.calculate(), 1);
+  for (int h = 1; h <= 3; ++h) EXPECT_NEAR(c.value(0, 59 + h), 3.0 + 0.5 * (59 + h), 1e-9) << h;
+}
+
+TEST_F(AutoArimaTest, FactorsOnOrOutsideTheUnitCircleAreRefused) {
+  const char* texts[] = {
+      "out1.order = 1 0 0 0 0 0 1\nout1.ar = 1.2\n",
+      "out1.order = 0 1 1 0 0 0 1\nout1.ma = -1\n",
+      "out1.order = 0 0 0 0 1 1 12\nout1.sma = -1.5\n",
+      "out1.order = 0 0 0 1 0 0 4\nout1.sar = 1\n",
+  };
+  for (const char* t : texts) {
+    Call c(kSolver, r_reference::kAirPassengers, 3);
+    c.set_param_text(std::string("method = auto_arima\n") + t);
+    EXPECT_EQ(c.update(), -4) << t;
+  }
 }
 
 }  // namespace
