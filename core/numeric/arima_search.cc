@@ -256,14 +256,17 @@ bool fit_arima_order(const std::vector<double>& w, const ArimaOrder& order, bool
   if (!std::isfinite(value)) return false;
   ArimaCoefficients c = coefficients_of(order, u);
   double loglik = 0.0, sigma2 = 0.0;
+  // The evaluations of the exact likelihood the work bound affords: a filter pass costs about
+  // N r^2, the stationary covariance about 10 r^3. Below one gradient's worth the conditional
+  // fit is kept (on such long series or large seasons it is close to the exact one).
+  const double r = state_dimension(order);
+  const double affordable = kExactWork / (static_cast<double>(N) * r * r + 10.0 * r * r * r);
+  if (exact && affordable < k + 1) exact = false;
   if (exact) {
     // The conditional fit often puts a moving-average root on the unit circle, where the
     // partial autocorrelation saturates and the gradient vanishes: start inside.
     for (double& v : u) v = std::max(-kStartBound, std::min(v, kStartBound));
-    const double r = state_dimension(order);
-    const double budget = kExactWork / (static_cast<double>(N) * r * r);
-    value = minimize_bfgs(likelihood, &u,
-                          static_cast<int>(std::max(2.0 * (k + 1), std::min(1e4, budget))));
+    value = minimize_bfgs(likelihood, &u, static_cast<int>(std::min(1e4, affordable)));
     if (!std::isfinite(value)) return false;
     c = coefficients_of(order, u);
     ArmaFilterResult f;
