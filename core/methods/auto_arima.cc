@@ -39,7 +39,8 @@ const SettingDescription kFitWindow = {"fit_window", 20, 1000000, 3000, true, fa
 constexpr int kMinLength = 5;
 constexpr int kMaxOrder = 10;       // p and q an update accepts
 constexpr int kMaxSeasonalOrder = 2;
-constexpr int kMaxSeasonalArmaPeriod = 60;
+// Seasons with seasonal ARMA terms: the search's bound, which an update keeps to as well.
+const int kMaxSeasonalArmaPeriod = ArimaSearchLimits().max_seasonal_arma_period;
 
 int setting_int(const MethodInput& in, const char* key) {
   return static_cast<int>(in.setting(key));
@@ -50,7 +51,6 @@ Status fit(const MethodInput& in, ParamMap* params) {
   limits.max_p = setting_int(in, "max_p");
   limits.max_q = setting_int(in, "max_q");
   limits.max_P = limits.max_Q = setting_int(in, "max_seasonal");
-  limits.max_seasonal_arma_period = kMaxSeasonalArmaPeriod;
   const double d = in.setting("difference"), D = in.setting("seasonal_difference");
   limits.d = d == kAutoSetting ? -1 : static_cast<int>(d);
   limits.D = D == kAutoSetting ? -1 : static_cast<int>(D);
