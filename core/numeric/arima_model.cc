@@ -194,20 +194,15 @@ bool arma_filter(const std::vector<double>& ar, const std::vector<double>& ma,
   std::copy(ar.begin(), ar.end(), phi.begin());
   R[0] = 1.0;
   for (int i = 1; i <= q; ++i) R[i] = ma[i - 1];
-  Eigen::MatrixXd P0;
-  if (!stationary_covariance(phi, R, &P0)) return false;
-  std::vector<double> P(static_cast<size_t>(r) * r), Pn(P.size());
-  for (int i = 0; i < r; ++i) {
-    for (int j = 0; j < r; ++j) P[i * r + j] = P0(i, j);
-  }
+  Eigen::MatrixXd P;
+  if (!stationary_covariance(phi, R, &P)) return false;
+  const Eigen::Map<const Eigen::VectorXd> loading(R.data(), r);
+  const Eigen::MatrixXd shocks = loading * loading.transpose();
+  Eigen::MatrixXd Pn(r, r);
   // Two states: of x (centred) and of the constant series 1, whose innovations give the
   // generalised least squares mean; the covariance and gains are shared.
   const double centre = mean_of(x);
-  std::vector<double> a(r, 0.0), c(r, 0.0), K(r, 0.0), kf(r, 0.0), b(r, 0.0);
-  std::vector<int> ar_lags;
-  for (int i = 0; i < p; ++i) {
-    if (phi[i] != 0.0) ar_lags.push_back(i);
-  }
+  std::vector<double> a(r, 0.0), c(r, 0.0), K(r, 0.0);
   std::vector<double> pred_x, pred_c;
   if (keep_series) {
     pred_x.resize(N);
@@ -218,8 +213,8 @@ bool arma_filter(const std::vector<double>& ar, const std::vector<double>& ma,
   bool steady = false;
   int steady_steps = 0;
   auto refresh_gain = [&]() {
-    F = P[0];
-    for (int i = 0; i < r; ++i) K[i] = P[i * r] / F;
+    F = P(0, 0);
+    for (int i = 0; i < r; ++i) K[i] = P(i, 0) / F;
   };
   refresh_gain();
   for (int t = 0; t < N; ++t) {
@@ -247,41 +242,17 @@ bool arma_filter(const std::vector<double>& ar, const std::vector<double>& ma,
       c[i] = phi[i] * ac0 + nc;
     }
     if (steady) continue;
-    // P <- T (P - k k' / F) T' + R R' with k = P e_1, T's structure written out: only the
-    // autoregressive coefficients that are not zero add terms beyond the shifted matrix.
-    for (int i = 0; i < r; ++i) kf[i] = P[i * r] / F;
-    const double pf00 = P[0] - P[0] * kf[0];
-    for (int i = 0; i < r; ++i) b[i] = i + 1 < r ? P[(i + 1) * r] - P[i + 1] * kf[0] : 0.0;
-    double change = 0.0;
-    for (int i = 0; i < r; ++i) {
-      const double* row = i + 1 < r ? &P[(i + 1) * r + 1] : nullptr;
-      const double ki = i + 1 < r ? P[(i + 1) * r] : 0.0;
-      for (int j = 0; j <= i; ++j) {
-        double v = R[i] * R[j];
-        if (row && j + 1 < r) v += row[j] - ki * kf[j + 1];
-        Pn[i * r + j] = v;
-      }
+    // P <- T (P - k k' / F) T' + R R' with k = P e_1. The first state is observed without
+    // error, so the first row and column of P - k k' / F vanish and the autoregressive column
+    // of T drops out: T only shifts the rest up and to the left.
+    if (r > 1) {
+      const auto k = P.col(0).tail(r - 1);
+      Pn.topLeftCorner(r - 1, r - 1) = P.bottomRightCorner(r - 1, r - 1) - k * k.transpose() / F;
     }
-    for (int i : ar_lags) {
-      for (int j = 0; j < r; ++j) {
-        // phi_i (phi_j pf00 + b_j) + phi_j b_i, added to (i, j) and (j, i) once each.
-        const double v = phi[i] * (b[j] + 0.5 * phi[j] * pf00);
-        if (j < i) {
-          Pn[i * r + j] += v;
-        } else if (j > i) {
-          Pn[j * r + i] += v;
-        } else {
-          Pn[i * r + i] += 2.0 * v;
-        }
-      }
-    }
-    for (int i = 0; i < r; ++i) {
-      for (int j = 0; j <= i; ++j) {
-        const double v = Pn[i * r + j];
-        Pn[j * r + i] = v;
-        change = std::max(change, std::fabs(v - P[i * r + j]));
-      }
-    }
+    Pn.row(r - 1).setZero();
+    Pn.col(r - 1).setZero();
+    Pn += shocks;
+    const double change = (Pn - P).cwiseAbs().maxCoeff();
     P.swap(Pn);
     refresh_gain();
     if (!(F > 0.0) || !std::isfinite(F)) return false;
@@ -296,7 +267,7 @@ bool arma_filter(const std::vector<double>& ar, const std::vector<double>& ma,
   res->count = N;
   res->state.resize(r);
   for (int i = 0; i < r; ++i) res->state[i] = a[i] - mu * c[i];
-  res->covariance = P;
+  res->covariance.assign(P.data(), P.data() + static_cast<size_t>(r) * r);  // symmetric
   if (keep_series) {
     res->prediction.resize(N);
     for (int t = 0; t < N; ++t) res->prediction[t] = res->mean + pred_x[t] - mu * pred_c[t];
