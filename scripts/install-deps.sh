@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
+  libeigen3-dev                 # the solver library's linear algebra (header-only)
   gsoap libgsoap-dev            # SOAP toolkit: soapcpp2 and its run time
   libfltk1.3-dev libx11-dev     # controller window and tray icon
   googletest libgtest-dev libgmock-dev
-  libeigen3-dev                 # numerics of the state-space solvers (header-only)
   xvfb xfonts-base trayer xdotool             # window tests: a display, fonts, a tray host, input
   iproute2 util-linux curl      # private network namespaces for server tests; the demo
 )

@@ -40,7 +40,7 @@ constexpr int kMinLength = 5;
 constexpr int kMaxOrder = 10;       // p and q an update accepts
 constexpr int kMaxSeasonalOrder = 2;
 // Seasons with seasonal ARMA terms: the search's bound, which an update keeps to as well.
-const int kMaxSeasonalArmaPeriod = ArimaSearchLimits().max_seasonal_arma_period;
+constexpr int kMaxSeasonalArmaPeriod = ArimaSearchLimits().max_seasonal_arma_period;
 
 int setting_int(const MethodInput& in, const char* key) {
   return static_cast<int>(in.setting(key));
