@@ -2,14 +2,14 @@
 // core/numeric/arima_model.h and arima_search.h). The orders, differences and constant are
 // chosen on the most recent fit_window points: the season m by `period` (auto: from the time
 // stamps, else the autocorrelations; none when the points hold fewer than two seasons), D by the
-// seasonal strength, d by KPSS tests, the rest by a stepwise AICc search; the coefficients are the exact maximum-likelihood ones
-// (conditional sum of squares first). The parameters are the orders (p d q P D Q m), the four
-// coefficient lists and the mean of the differenced series; an update runs the same Kalman
-// filter over the data with them. In-sample values are the filter's one-step predictions of y,
-// with variance sigma2 F_t; the first d + mD positions repeat the observation. Forecasts and
-// their variances come from the state-space form with the differencing in the state, sigma2
-// the filter's sum of squared standardised innovations on the data given over N - k (N points
-// of the differenced series, k coefficients).
+// seasonal strength, d by KPSS tests, the rest by a stepwise AICc search; the coefficients are
+// the exact maximum-likelihood ones (conditional sum of squares first). The parameters are the
+// orders (p d q P D Q m), the four coefficient lists and the mean of the differenced series; an
+// update runs the same Kalman filter over the data with them. In-sample values are the filter's
+// one-step predictions of y, with variance sigma2 F_t; the first d + mD positions repeat the
+// observation. Forecasts and their variances come from the state-space form with the
+// differencing in the state, sigma2 the filter's sum of squared standardised innovations on the
+// data given over N - k (N points of the differenced series, k coefficients).
 #include <cmath>
 #include <string>
 
@@ -37,7 +37,7 @@ const SettingDescription kFitWindow = {"fit_window", 20, 1000000, 3000, true, fa
     "most recent points the model is chosen and fitted on"};
 // clang-format on
 constexpr int kMinLength = 5;
-constexpr int kMaxOrder = 10;       // p and q an update accepts
+constexpr int kMaxOrder = 10;  // p and q an update accepts
 constexpr int kMaxSeasonalOrder = 2;
 // Seasons with seasonal ARMA terms: the search's bound, which an update keeps to as well.
 constexpr int kMaxSeasonalArmaPeriod = ArimaSearchLimits().max_seasonal_arma_period;
@@ -65,10 +65,10 @@ Status fit(const MethodInput& in, ParamMap* params) {
       return kBadArgument;
     }
     const ArimaOrder& k = best.order;
-    (*params)[output_key(o, "order")] = {
-        static_cast<double>(k.p), static_cast<double>(k.d), static_cast<double>(k.q),
-        static_cast<double>(k.P), static_cast<double>(k.D), static_cast<double>(k.Q),
-        static_cast<double>(k.m)};
+    (*params)[output_key(o, "order")] = {static_cast<double>(k.p), static_cast<double>(k.d),
+                                         static_cast<double>(k.q), static_cast<double>(k.P),
+                                         static_cast<double>(k.D), static_cast<double>(k.Q),
+                                         static_cast<double>(k.m)};
     if (k.p) (*params)[output_key(o, "ar")] = best.coef.ar;
     if (k.q) (*params)[output_key(o, "ma")] = best.coef.ma;
     if (k.P) (*params)[output_key(o, "sar")] = best.coef.sar;
@@ -92,7 +92,7 @@ bool read_model(const ParamMap& params, int o, ArimaOrder* order, ArimaCoefficie
   auto it = params.find(output_key(o, "order"));
   if (it == params.end() || it->second.size() != 7) return false;
   const std::vector<double>& v = it->second;
-  const double hi[7] = {kMaxOrder, 2, kMaxOrder, kMaxSeasonalOrder, 1, kMaxSeasonalOrder,
+  const double hi[7] = {kMaxOrder,     2, kMaxOrder, kMaxSeasonalOrder, 1, kMaxSeasonalOrder,
                         kLongestSeason};
   const double lo[7] = {0, 0, 0, 0, 0, 0, 1};
   int k[7];

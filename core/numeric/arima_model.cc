@@ -76,8 +76,8 @@ double largest_inverse_root(const std::vector<double>& c, double sign) {
 }  // namespace
 
 std::string arima_name(const ArimaOrder& o) {
-  std::string s = "ARIMA(" + std::to_string(o.p) + "," + std::to_string(o.d) + "," +
-                  std::to_string(o.q) + ")";
+  std::string s =
+      "ARIMA(" + std::to_string(o.p) + "," + std::to_string(o.d) + "," + std::to_string(o.q) + ")";
   if (o.m > 1 && (o.P || o.D || o.Q)) {
     s += "(" + std::to_string(o.P) + "," + std::to_string(o.D) + "," + std::to_string(o.Q) + ")[" +
          std::to_string(o.m) + "]";
@@ -98,8 +98,8 @@ std::vector<double> expand_ar(const std::vector<double>& phi, const std::vector<
   return a;
 }
 
-std::vector<double> expand_ma(const std::vector<double>& theta,
-                              const std::vector<double>& stheta, int m) {
+std::vector<double> expand_ma(const std::vector<double>& theta, const std::vector<double>& stheta,
+                              int m) {
   const int q = static_cast<int>(theta.size()), Q = static_cast<int>(stheta.size());
   std::vector<double> b(q + static_cast<size_t>(m) * Q, 0.0);
   for (int i = 1; i <= q; ++i) b[i - 1] += theta[i - 1];
@@ -280,8 +280,7 @@ double arima_log_likelihood(const ArimaOrder& order, const ArimaCoefficients& co
   ArmaFilterResult f;
   const std::vector<double> ar = expand_ar(coef.ar, coef.sar, order.m);
   const std::vector<double> ma = expand_ma(coef.ma, coef.sma, order.m);
-  if (!arma_filter(ar, ma, x, false, order.constant ? coef.mean : 0.0, false, &f) ||
-      f.count == 0) {
+  if (!arma_filter(ar, ma, x, false, order.constant ? coef.mean : 0.0, false, &f) || f.count == 0) {
     return NAN;
   }
   const double N = f.count;

@@ -39,8 +39,8 @@ std::string arima_name(const ArimaOrder& order);
 // 1 + sum b_i B^i, element i - 1 for lag i.
 std::vector<double> expand_ar(const std::vector<double>& phi, const std::vector<double>& sphi,
                               int m);
-std::vector<double> expand_ma(const std::vector<double>& theta,
-                              const std::vector<double>& stheta, int m);
+std::vector<double> expand_ma(const std::vector<double>& theta, const std::vector<double>& stheta,
+                              int m);
 
 // (1 - B)^d (1 - B^m)^D = 1 - sum delta_i B^i, element i - 1 for lag i.
 std::vector<double> differencing_polynomial(int d, int D, int m);
@@ -57,10 +57,10 @@ double conditional_sum_of_squares(const std::vector<double>& ar, const std::vect
 
 // The Kalman filter of the ARMA part over x (the differenced series), in units of sigma2.
 struct ArmaFilterResult {
-  double ssq = 0.0;          // sum of v_t^2 / F_t at the given (or estimated) mean
-  double sumlog = 0.0;       // sum of log F_t
+  double ssq = 0.0;     // sum of v_t^2 / F_t at the given (or estimated) mean
+  double sumlog = 0.0;  // sum of log F_t
   int count = 0;
-  double mean = 0.0;         // the mean used: the given one or the generalised least squares one
+  double mean = 0.0;  // the mean used: the given one or the generalised least squares one
   std::vector<double> prediction;  // one-step predictions of x_t (mean included), when asked
   std::vector<double> gain;        // F_t, when asked
   std::vector<double> state;       // predicted state after the last point, r values
@@ -69,8 +69,8 @@ struct ArmaFilterResult {
 
 // False when the autoregressive part is not stationary (no stationary initial covariance).
 bool arma_filter(const std::vector<double>& ar, const std::vector<double>& ma,
-                 const std::vector<double>& x, bool estimate_mean, double mean,
-                 bool keep_series, ArmaFilterResult* result);
+                 const std::vector<double>& x, bool estimate_mean, double mean, bool keep_series,
+                 ArmaFilterResult* result);
 
 // Exact Gaussian log-likelihood of x for fixed coefficients and mean, sigma2 concentrated out
 // (as R's arima() reports it for fixed parameters): -0.5 (N log(2 pi s2) + sum log F + N),

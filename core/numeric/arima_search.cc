@@ -155,9 +155,7 @@ ArimaCoefficients coefficients_of(const ArimaOrder& o, const std::vector<double>
   return c;
 }
 
-int state_dimension(const ArimaOrder& o) {
-  return std::max(o.p + o.m * o.P, o.q + o.m * o.Q + 1);
-}
+int state_dimension(const ArimaOrder& o) { return std::max(o.p + o.m * o.P, o.q + o.m * o.Q + 1); }
 
 double aicc_of(double loglik, int k, int N) {
   if (N - k - 1 <= 0 || !std::isfinite(loglik)) return HUGE_VAL;
@@ -220,8 +218,8 @@ bool fit_arima_order(const std::vector<double>& w, const ArimaOrder& order, bool
   const int N = static_cast<int>(w.size());
   const int k = order.p + order.q + order.P + order.Q;
   std::vector<double> u(k, 0.0);
-  if (start && static_cast<int>(start->free.size()) == start->order.p + start->order.q +
-                                                          start->order.P + start->order.Q) {
+  if (start && static_cast<int>(start->free.size()) ==
+                   start->order.p + start->order.q + start->order.P + start->order.Q) {
     const int from[4] = {start->order.p, start->order.q, start->order.P, start->order.Q};
     const int to[4] = {order.p, order.q, order.P, order.Q};
     int at_from = 0, at_to = 0;
@@ -232,13 +230,14 @@ bool fit_arima_order(const std::vector<double>& w, const ArimaOrder& order, bool
     }
   }
   const int m = order.m;
+  auto css_of = [&](const ArimaCoefficients& c, double* mean, int* count) {
+    return conditional_sum_of_squares(expand_ar(c.ar, c.sar, m), expand_ma(c.ma, c.sma, m), w,
+                                      order.constant, mean, count);
+  };
   auto css = [&](const std::vector<double>& v) {
-    const ArimaCoefficients c = coefficients_of(order, v);
     double mean = 0.0;
     int count = 0;
-    const double ssq = conditional_sum_of_squares(expand_ar(c.ar, c.sar, m),
-                                                  expand_ma(c.ma, c.sma, m), w, order.constant,
-                                                  &mean, &count);
+    const double ssq = css_of(coefficients_of(order, v), &mean, &count);
     if (count <= 0 || !(ssq > 0.0)) return HUGE_VAL;
     return 0.5 * std::log(ssq / count);
   };
@@ -280,9 +279,7 @@ bool fit_arima_order(const std::vector<double>& w, const ArimaOrder& order, bool
   } else {
     int count = 0;
     double mean = 0.0;
-    const double ssq = conditional_sum_of_squares(expand_ar(c.ar, c.sar, m),
-                                                  expand_ma(c.ma, c.sma, m), w, order.constant,
-                                                  &mean, &count);
+    const double ssq = css_of(c, &mean, &count);
     c.mean = mean;
     sigma2 = ssq / count;
     loglik = -0.5 * N * (std::log(2.0 * M_PI * sigma2) + 1.0);
@@ -310,9 +307,9 @@ bool auto_arima(const double* y, int n, int m, const ArimaSearchLimits& limits, 
     D = 0;
     seasonal.assign(y, y + n);
   }
-  int d = limits.d >= 0 ? limits.d
-                        : first_differences(seasonal.data(), static_cast<int>(seasonal.size()),
-                                            limits.max_d);
+  int d = limits.d >= 0
+              ? limits.d
+              : first_differences(seasonal.data(), static_cast<int>(seasonal.size()), limits.max_d);
   std::vector<double> w = apply_differencing(y, n, d, D, m);
   while (w.size() < 3 && d > 0) w = apply_differencing(y, n, --d, D, m);
   if (w.size() < 3) return false;
@@ -363,10 +360,9 @@ bool auto_arima(const double* y, int n, int m, const ArimaSearchLimits& limits, 
     const int bp = b.p, bq = b.q, bP = b.P, bQ = b.Q;
     const bool bc = b.constant;
     const int moves[][4] = {
-        {0, 0, -1, 0}, {0, 0, 0, -1}, {0, 0, 1, 0},   {0, 0, 0, 1},  {0, 0, -1, -1},
-        {0, 0, -1, 1}, {0, 0, 1, -1}, {0, 0, 1, 1},   {-1, 0, 0, 0}, {0, -1, 0, 0},
-        {1, 0, 0, 0},  {0, 1, 0, 0},  {-1, -1, 0, 0}, {-1, 1, 0, 0}, {1, -1, 0, 0},
-        {1, 1, 0, 0},
+        {0, 0, -1, 0},  {0, 0, 0, -1}, {0, 0, 1, 0},  {0, 0, 0, 1},  {0, 0, -1, -1}, {0, 0, -1, 1},
+        {0, 0, 1, -1},  {0, 0, 1, 1},  {-1, 0, 0, 0}, {0, -1, 0, 0}, {1, 0, 0, 0},   {0, 1, 0, 0},
+        {-1, -1, 0, 0}, {-1, 1, 0, 0}, {1, -1, 0, 0}, {1, 1, 0, 0},
     };
     for (const auto& mv : moves) {
       const int np = bp + mv[0], nq = bq + mv[1], nP = bP + mv[2], nQ = bQ + mv[3];

@@ -14,10 +14,10 @@
 // moving to the first neighbour (one or both of p, q or of P, Q changed by one, or the constant
 // toggled) that improves it, until none does or the model or work budget is spent. Each
 // candidate of a conditional search starts from the best model's partial autocorrelations.
-// Long or seasonal series are searched by the conditional criterion; the best orders by it are then refitted by the exact
-// likelihood (a bounded optimisation from the conditional fit; none where the state is too
-// large for the length to afford one), best first, and the first admissible refit is the model
-// (the conditional fit when none is).
+// Long or seasonal series are searched by the conditional criterion; the best orders by it are then
+// refitted by the exact likelihood (a bounded optimisation from the conditional fit; none where the
+// state is too large for the length to afford one), best first, and the first admissible refit is
+// the model (the conditional fit when none is).
 #ifndef ORVA_CORE_NUMERIC_ARIMA_SEARCH_H
 #define ORVA_CORE_NUMERIC_ARIMA_SEARCH_H
 

@@ -1,13 +1,14 @@
 // The ARIMA machinery of the auto_arima solver against R: exact log-likelihoods, error variances,
 // forecasts and their standard errors for fixed coefficients, the seasonal difference choice,
 // and the stepwise search on a series whose choice R has published.
+#include "core/numeric/arima_model.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/fixtures/arima_reference.h"
 #include "core/fixtures/r_reference.h"
-#include "core/numeric/arima_model.h"
 #include "core/numeric/arima_search.h"
 #include "core/numeric/seasonal_tests.h"
 
@@ -65,8 +66,7 @@ TEST(ArimaModelTest, FixedCoefficientsGiveRsLikelihoodForecastsAndErrors) {
                          &var);
     for (int h = 0; h < 3; ++h) {
       EXPECT_NEAR(mean[h], f.forecast[h], 1e-6 * std::fabs(f.forecast[h])) << h;
-      EXPECT_NEAR(std::sqrt(sigma2 * var[h]) / f.standard_error[h], 1.0,
-                  differenced ? 1e-3 : 1e-8)
+      EXPECT_NEAR(std::sqrt(sigma2 * var[h]) / f.standard_error[h], 1.0, differenced ? 1e-3 : 1e-8)
           << h;
     }
   }
@@ -90,7 +90,7 @@ TEST(ArimaModelTest, PolynomialsExpandAndRootsAreFound) {
   // (1 - B)(1 - B^3) = 1 - B - B^3 + B^4.
   EXPECT_EQ(orva::differencing_polynomial(1, 1, 3), (std::vector<double>{1, 0, 1, -1}));
   ArimaCoefficients c;
-  c.ar = {0.5};    // root 2
+  c.ar = {0.5};     // root 2
   c.sma = {-0.81};  // 1 - 0.81 z^2 (m = 2): roots of modulus 1/0.9
   EXPECT_NEAR(orva::smallest_root_modulus(c, 2), 1.0 / 0.9, 1e-9);
 }

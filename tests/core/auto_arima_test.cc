@@ -129,9 +129,8 @@ TEST_F(AutoArimaTest, ChosenModelIsNamedInTextAndReport) {
   EXPECT_EQ(param_numbers(text, "out1.ar").size(), 2u);
   EXPECT_EQ(param_numbers(text, "out1.ma").size(), 1u);
   std::vector<char> report(65536);
-  ASSERT_EQ(NXSolverModelReport(kSolver, static_cast<int>(report.size()), report.data(), 0,
-                                nullptr, static_cast<int>(text.size()) + 1, text.c_str(), 0,
-                                nullptr),
+  ASSERT_EQ(NXSolverModelReport(kSolver, static_cast<int>(report.size()), report.data(), 0, nullptr,
+                                static_cast<int>(text.size()) + 1, text.c_str(), 0, nullptr),
             1);
   EXPECT_NE(std::string(report.data()).find("out1.model = ARIMA(2,1,1)(0,1,0)[12]"),
             std::string::npos)
@@ -231,11 +230,11 @@ TEST_F(AutoArimaTest, SeasonComesFromTheTimeStampsAndCanBeForced) {
 
 TEST_F(AutoArimaTest, UnusableParametersAreRefused) {
   const char* texts[] = {
-      "method = auto_arima\nout1.order = 1 0 0 0 0\nout1.ar = 0.5\n",         // short order
-      "method = auto_arima\nout1.order = 1 0 0 0 0 0 1\n",                   // ar missing
+      "method = auto_arima\nout1.order = 1 0 0 0 0\nout1.ar = 0.5\n",          // short order
+      "method = auto_arima\nout1.order = 1 0 0 0 0 0 1\n",                     // ar missing
       "method = auto_arima\nout1.order = 1 0 0 0 0 0 1\nout1.ar = 0.5 0.1\n",  // too many
-      "method = auto_arima\nout1.order = 0 0 0 1 0 0 1\nout1.sar = 0.5\n",   // season of 1
-      "method = auto_arima\nout1.order = 0.5 0 0 0 0 0 1\n",                 // not whole
+      "method = auto_arima\nout1.order = 0 0 0 1 0 0 1\nout1.sar = 0.5\n",     // season of 1
+      "method = auto_arima\nout1.order = 0.5 0 0 0 0 0 1\n",                   // not whole
   };
   for (const char* t : texts) {
     Call c(kSolver, r_reference::kNile, 3);
