@@ -119,7 +119,9 @@ double minimize_bfgs(const Objective& objective, std::vector<double>* x_io, int 
       }
       fresh = false;
     }
-    const bool converged = std::fabs(fx - fn) <= kRelativeTolerance * (std::fabs(fx) + 1e-8);
+    // Relative to the value, or absolute near zero (the criteria are logs of variances, often
+    // near zero, where a relative test alone runs to the iteration limit).
+    const bool converged = std::fabs(fx - fn) <= kRelativeTolerance * (std::fabs(fx) + 1.0);
     x = xn;
     fx = fn;
     g = gn;

@@ -53,7 +53,7 @@ struct ArimaSearchLimits {
   // Work budget of the search in points filtered (one evaluation of the criterion on N points
   // of a model with state dimension r costs N r for the conditional sum of squares and about
   // N r^2 for the exact likelihood); the best model so far is kept when it runs out.
-  double max_work = 4e8;
+  double max_work = 2e8;
   // Seasonal orders P and Q are left at zero above this season length (the state would be too
   // large); seasonal differencing is still considered.
   int max_seasonal_arma_period = 60;
