@@ -15,6 +15,7 @@ const std::vector<const MethodDescription*>& all_methods() {
       &auto_ets_method(),
       &theta_method(),
       &autoregressive_method(),
+      &auto_arima_method(),
       &lagged_regression_method(),
       &simple_moving_average_method(),
       &exponential_moving_average_method(),

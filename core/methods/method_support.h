@@ -28,15 +28,19 @@ inline void put_stat(MethodOutput* out, int o, const char* name, double value) {
   if (std::isfinite(value)) out->stats[output_key(o, name)] = {value};
 }
 
-// Gaussian information criteria of a least-squares fit: n errors, sum of squares sse, k
-// estimated quantities (the error variance included).
-inline void put_information_criteria(MethodOutput* out, int o, int n, double sse, int k) {
-  if (n <= 0 || !(sse > 0.0)) return;
-  double loglik = -0.5 * n * (std::log(2.0 * M_PI * sse / n) + 1.0);
+// Information criteria of a log-likelihood over n points with k estimated quantities.
+inline void put_likelihood_criteria(MethodOutput* out, int o, int n, double loglik, int k) {
   double aic = -2.0 * loglik + 2.0 * k;
   put_stat(out, o, "loglik", loglik);
   put_stat(out, o, "aic", aic);
   if (n - k - 1 > 0) put_stat(out, o, "aicc", aic + 2.0 * k * (k + 1.0) / (n - k - 1.0));
+}
+
+// Gaussian information criteria of a least-squares fit: n errors, sum of squares sse, k
+// estimated quantities (the error variance included).
+inline void put_information_criteria(MethodOutput* out, int o, int n, double sse, int k) {
+  if (n <= 0 || !(sse > 0.0)) return;
+  put_likelihood_criteria(out, o, n, -0.5 * n * (std::log(2.0 * M_PI * sse / n) + 1.0), k);
 }
 
 // Residual variance with the degrees of freedom left after k estimated quantities (at least one).

@@ -18,6 +18,7 @@ const MethodDescription& holt_winters_method();
 const MethodDescription& auto_ets_method();
 const MethodDescription& theta_method();
 const MethodDescription& autoregressive_method();
+const MethodDescription& auto_arima_method();
 // Predictor on all inputs: each output forecast from lags of every input.
 const MethodDescription& lagged_regression_method();
 // Filters (output o smooths input o).

@@ -45,6 +45,7 @@ TEST_F(NxSolverFolderTest, DefaultSetCoversEveryKindWithItsLimits) {
       {"Auto ETS", 1, 4, 7},
       {"Theta", 1, 3, 7},
       {"Autoregressive", 1, 5, 7},
+      {"Auto ARIMA", 1, 5, 7},
       {"Lagged Regression", 1, 8, 8},
       {"Simple Moving Average", 0, 2, 7},
       {"Exponential Moving Average", 0, 2, 7},
