@@ -45,7 +45,8 @@ if [ -f "$WORK/linux" ]; then
     fail "OrvaHost.exe answers otherwise than the Linux server"
 fi
 grep -q '>true</bResult>' "$WORK/windows" || fail "Server-IsActive is not true"
-grep -q '<iCount>14</iCount>' "$WORK/windows" || fail "the solver folder beside OrvaCore.dll is not read"
+solvers=$(ls "$ORVA_BIN/ModelDrv"/*.def | wc -l)
+grep -q "<iCount>$solvers</iCount>" "$WORK/windows" || fail "the solver folder beside OrvaCore.dll is not read"
 grep -q '<vdOutputMatrix' "$WORK/windows" || fail "no forecast"
 
 # The registered program path: REG_SZ, the program's own Windows file name.

@@ -26,7 +26,8 @@ while [ $i -lt 30 ]; do
   i=$((i + 1))
 done
 "$ORVA_WINE_RUN" ./link_loader.exe call >"$WORK/loader.raw" 2>&1
-tr -d '\r' <"$WORK/loader.raw" | grep -q '^14 solvers$' ||
+solvers=$(ls "$ORVA_BIN/ModelDrv"/*.def | wc -l)
+tr -d '\r' <"$WORK/loader.raw" | grep -q "^$solvers solvers\$" ||
   fail "the first call through a loaded OrvaLink.dll: $(cat "$WORK/loader.raw")"
 post Server-Stop '<iDummy>0</iDummy>' >/dev/null
 wait_for_no_server || fail "the server started by the first call does not stop"
