@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 namespace orva_test {
 namespace {
@@ -94,7 +95,15 @@ RecordingListener::RecordingListener(Answer answer, int port) : answer_(std::mov
     fd_ = -1;
     return;
   }
-  thread_ = std::thread([this] { serve(); });
+  // Returns only once the thread runs: a test that forks right after (with the address
+  // sanitizer, whose allocator is not fork-safe) must not catch the thread mid-start-up.
+  std::promise<void> started;
+  std::future<void> running = started.get_future();
+  thread_ = std::thread([this, &started] {
+    started.set_value();
+    serve();
+  });
+  running.wait();
 }
 
 RecordingListener::~RecordingListener() {
