@@ -37,6 +37,9 @@ const std::string kScript =
     "param alpha=0.125 beta=3\n"
     "names Close\n";
 
+// The one exchange that only the server side has: a plain HTTP request for the service's WSDL.
+const char* const kWsdl = "WSDL";
+
 struct Recorded {
   std::string request;
   std::string response;
@@ -201,7 +204,7 @@ TEST_F(WireBytesTest, EveryOperationSendsAndAnswersTheRecordedBytes) {
   const std::map<std::string, Recorded> fixture =
       record ? std::map<std::string, Recorded>{} : read_fixture(fixture_path());
   if (!record) {
-    ASSERT_EQ(fixture.size(), 21u) << "fixture " << fixture_path();
+    ASSERT_EQ(fixture.size(), 22u) << "fixture " << fixture_path();
   }
 
   // The client side: what each call sends, and what it makes of the recorded answer.
@@ -220,9 +223,11 @@ TEST_F(WireBytesTest, EveryOperationSendsAndAnswersTheRecordedBytes) {
     EXPECT_EQ(result, c.result) << c.name << ": the result on the recorded answer";
   }
 
-  // The server side: its answer to each recorded request; Server-Stop last, as it ends the server.
+  // The server side: its answer to each recorded request, and to a request for the WSDL;
+  // Server-Stop last, as it ends the server.
   Server server(env_);
   ASSERT_TRUE(server.listening());
+  seen.push_back({kWsdl, {"GET /?wsdl HTTP/1.1\r\nHost: localhost:18041\r\n\r\n", ""}});
   std::stable_partition(seen.begin(), seen.end(),
                         [](const auto& s) { return s.first != "Server-Stop"; });
   for (auto& [name, r] : seen) {
