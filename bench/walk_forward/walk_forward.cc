@@ -2,10 +2,6 @@
 // records, and every bar from the middle on is one forecast call through OrvaLink and the
 // server), against the same walk-forward done in-process on the solver library: the same series,
 // prefix matrices, buffers and calls. On 500, 1,000 and 2,000 bars, and how the cost grows.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,15 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "support/build_tree.h"
 #include "support/private_env.h"
 #include "support/report.h"
 #include "support/server_process.h"
 #include "support/solver_library.h"
 #include "support/stats.h"
+#include "walk_forward/chart_run.h"
 #include "walk_forward/price_file.h"
-
-extern char** environ;
 
 namespace orva_bench {
 namespace {
@@ -32,32 +26,6 @@ constexpr int kGoalBars = 2000;
 constexpr double kGoalRatio = 10;
 constexpr std::size_t kNamesSize = 260;  // the plug-in's series names buffer per calculation
 constexpr int kRepeats = 3;              // per side; the median counts
-
-// Seconds that orva-chart takes for the walk-forward of `solver` on the file at `prices`.
-double time_orva_chart(const std::string& solver, const std::string& prices,
-                       const std::string& csv) {
-  const std::string program = program_path("orva-chart");
-  std::vector<std::string> args = {program, "--walk-forward", "--solver", solver, "--csv", csv,
-                                   prices};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = Clock::now();
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " + program);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double seconds = seconds_between(start, Clock::now());
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("orva-chart failed on " + prices + " with " + solver);
-  return seconds;
-}
 
 // The walk-forward pass of the plug-in, in-process: the series that it includes for a solver
 // that takes them all (close, open, high, low, volume), one calculation per bar from the middle
@@ -75,7 +43,7 @@ double time_in_process(const SolverLibrary& core, const char* solver, const Bars
   std::vector<double> prefix(static_cast<std::size_t>(7 * n + 100));
   std::vector<double> forecast(static_cast<std::size_t>(n + forecast_len + 100));
   std::vector<double> variance(forecast.size());
-  const std::string names = "Close\nOpen\nHigh\nLow\nVolume";
+  const std::string names = kBarSeriesNames;
   double checksum = 0;
   for (int i = from; i < n; ++i) {
     for (int s = 0; s < count; ++s)
