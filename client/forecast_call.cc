@@ -72,7 +72,7 @@ void write_parameter_text(const char* text, char* buffer, int capacity) {
 
 int exchange_forecast(ForecastOperation operation, const ForecastArgs& a, const Sizes& n,
                       bool target) {
-  Exchange exchange;
+  Exchange exchange(AnswerWait::kUnbounded);
   struct soap* ctx = exchange.context();
 
   // Declared after the exchange, so that both records end before its context does.

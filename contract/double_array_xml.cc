@@ -24,6 +24,7 @@
 #include "contract/double_text.h"
 #include "contract/orva_soap.h"
 #include "contract/plain_items.h"
+#include "contract/transfer.h"
 
 void soap_default_Orva__ArrayOfdouble(struct soap* soap, DoubleArray* a) {
   a->soap = soap;
@@ -31,8 +32,10 @@ void soap_default_Orva__ArrayOfdouble(struct soap* soap, DoubleArray* a) {
   a->__size = 0;
 }
 
-void soap_serialize_Orva__ArrayOfdouble(struct soap*, const DoubleArray*) {
-  // Arrays are always written in place (never as multi-referenced data): nothing to mark.
+void soap_serialize_Orva__ArrayOfdouble(struct soap* soap, const DoubleArray* a) {
+  // Arrays are always written in place (never as multi-referenced data): nothing to mark. Only
+  // their size matters, to how the message is sent.
+  orva::note_array_to_send(soap, a->__size);
 }
 
 namespace {

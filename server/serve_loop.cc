@@ -7,6 +7,7 @@
 
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
+#include "contract/transfer.h"
 #include "contract/wsdl.h"
 #include "server/controller.h"
 #include "server/server_state.h"
@@ -66,8 +67,11 @@ bool bind_server(struct soap* ctx) {
   ctx->fget = serve_get;
   ctx->fseterror = set_fault_text;
   ctx->bind_flags = SO_REUSEADDR;
-  ctx->recv_timeout = kConnectionIdleSeconds;
-  ctx->send_timeout = kConnectionIdleSeconds;
+  TransferLimits limits;
+  limits.wait_ms = kTransferMilliseconds;
+  limits.receive_ms = kTransferMilliseconds;
+  limits.send_ms = kTransferMilliseconds;
+  set_transfer_limits(ctx, limits);
   SOAP_SOCKET s = soap_bind(ctx, kServerHost, kServerPort, kBacklog);
   std::fprintf(stderr, "Socket connection successful %d\n", static_cast<int>(s));
   return soap_valid_socket(s);

@@ -1,0 +1,185 @@
+#include "contract/transfer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <new>
+
+#include "contract/orva_soap.h"
+#include "platform/socket_io.h"
+
+namespace orva {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One direction of the current exchange: whether its message has begun, and by when it must end.
+struct Direction {
+  bool begun = false;
+  Clock::time_point deadline;
+};
+
+// What a context keeps for its socket steps (the toolkit's plug-in data, freed with the context).
+struct Transfer {
+  TransferLimits limits;
+  Direction receiving;
+  Direction sending;
+  // The toolkit's own steps, for what these do not handle (streams instead of a socket) and for
+  // the accept itself.
+  size_t (*toolkit_recv)(struct soap*, char*, size_t) = nullptr;
+  int (*toolkit_send)(struct soap*, const char*, size_t) = nullptr;
+  SOAP_SOCKET (*toolkit_accept)(struct soap*, SOAP_SOCKET, struct sockaddr*, int*) = nullptr;
+};
+
+const char kPluginId[] = "orva-transfer";
+
+Transfer* transfer_of(struct soap* soap) {
+  return static_cast<Transfer*>(soap_lookup_plugin(soap, kPluginId));
+}
+
+void delete_transfer(struct soap*, struct soap_plugin* p) {
+  delete static_cast<Transfer*>(p->data);
+}
+
+int create_transfer(struct soap*, struct soap_plugin* p, void*) {
+  p->id = kPluginId;
+  p->data = new (std::nothrow) Transfer;
+  p->fdelete = delete_transfer;
+  return p->data ? SOAP_OK : SOAP_EOM;
+}
+
+// Marks the message of `d` as begun at its first byte.
+void begin(Direction* d, int limit_ms) {
+  if (d->begun) return;
+  d->begun = true;
+  if (limit_ms >= 0) d->deadline = Clock::now() + std::chrono::milliseconds(limit_ms);
+}
+
+// Milliseconds that the next wait may last: the wait limit, cut to what is left of the message's
+// time once it has begun; -1 for no limit, 0 when the time is up.
+int wait_budget(const Direction& d, int wait_ms, int message_ms) {
+  int budget = wait_ms;
+  if (d.begun && message_ms >= 0) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(d.deadline - Clock::now()).count();
+    const int left_ms =
+        static_cast<int>(std::max<long long>(0, std::min<long long>(left, 1 << 30)));
+    budget = budget < 0 ? left_ms : std::min(budget, left_ms);
+  }
+  return budget;
+}
+
+SOAP_SOCKET socket_of(const struct soap* soap, SOAP_SOCKET preferred) {
+  return soap_valid_socket(preferred) ? preferred : soap->socket;
+}
+
+size_t receive_step(struct soap* soap, char* buffer, size_t n) {
+  Transfer* t = transfer_of(soap);
+  const SOAP_SOCKET sk = socket_of(soap, soap->recvsk);
+  if (!t || soap->is || !soap_valid_socket(sk)) return t ? t->toolkit_recv(soap, buffer, n) : 0;
+  soap->errnum = 0;
+  const TransferLimits& limits = t->limits;
+  // With nothing to bound, the first byte is simply waited for. Otherwise a message that has begun
+  // is read without waiting first (more of it is usually there already), and a first byte is
+  // waited for first (it is usually not there yet).
+  bool wait_first = !t->receiving.begun && limits.wait_ms >= 0;
+  for (;;) {
+    long got;
+    if (!t->receiving.begun && limits.wait_ms < 0) {
+      got = socket_receive(sk, buffer, n, true);
+    } else {
+      got = wait_first ? kSocketWouldWait : socket_receive(sk, buffer, n, false);
+      wait_first = false;
+      if (got == kSocketWouldWait) {
+        const int budget = wait_budget(t->receiving, limits.wait_ms, limits.receive_ms);
+        const int ready = budget == 0 ? 0 : socket_wait(sk, false, budget);
+        if (ready > 0) continue;
+        soap->errnum = ready == 0 ? socket_timed_out_error() : socket_error();
+        return 0;
+      }
+    }
+    if (got > 0) {
+      begin(&t->receiving, limits.receive_ms);
+      return static_cast<size_t>(got);
+    }
+    if (got < 0) soap->errnum = socket_error();
+    return 0;  // closed by the peer, or failed
+  }
+}
+
+int send_step(struct soap* soap, const char* data, size_t n) {
+  Transfer* t = transfer_of(soap);
+  const SOAP_SOCKET sk = socket_of(soap, soap->sendsk);
+  if (!t || soap->os || !soap_valid_socket(sk))
+    return t ? t->toolkit_send(soap, data, n) : SOAP_EOF;
+  soap->errnum = 0;
+  const TransferLimits& limits = t->limits;
+  begin(&t->sending, limits.send_ms);
+  const bool unbounded = limits.wait_ms < 0 && limits.send_ms < 0;
+  while (n > 0) {
+    const long put = socket_send(sk, data, n, unbounded);
+    if (put > 0) {
+      data += put;
+      n -= static_cast<size_t>(put);
+      continue;
+    }
+    if (put == kSocketWouldWait) {
+      const int budget = wait_budget(t->sending, limits.wait_ms, limits.send_ms);
+      const int ready = budget == 0 ? 0 : socket_wait(sk, true, budget);
+      if (ready > 0) continue;
+      soap->errnum = ready == 0 ? socket_timed_out_error() : socket_error();
+      return SOAP_EOF;
+    }
+    soap->errnum = socket_error();
+    return SOAP_EOF;
+  }
+  return SOAP_OK;
+}
+
+SOAP_SOCKET accept_step(struct soap* soap, SOAP_SOCKET listener, struct sockaddr* peer, int* n) {
+  Transfer* t = transfer_of(soap);
+  if (!t) return SOAP_INVALID_SOCKET;
+  const SOAP_SOCKET s = t->toolkit_accept(soap, listener, peer, n);
+  if (soap_valid_socket(s)) begin_exchange(soap);
+  return s;
+}
+
+}  // namespace
+
+void build_in_memory(struct soap* ctx) { ctx->omode = (ctx->omode & ~SOAP_IO) | SOAP_IO_STORE; }
+
+bool install_transfer_steps(struct soap* ctx) {
+  if (transfer_of(ctx)) return true;
+  if (soap_register_plugin_arg(ctx, create_transfer, nullptr) != SOAP_OK) {
+    ctx->error = SOAP_OK;
+    return false;
+  }
+  Transfer* t = transfer_of(ctx);
+  if (!t) return false;
+  t->toolkit_recv = ctx->frecv;
+  t->toolkit_send = ctx->fsend;
+  t->toolkit_accept = ctx->faccept;
+  ctx->frecv = receive_step;
+  ctx->fsend = send_step;
+  ctx->faccept = accept_step;
+  build_in_memory(ctx);
+  return true;
+}
+
+void note_array_to_send(struct soap* ctx, int items) {
+  // Counted, then written as it is made: the toolkit's default.
+  if (items > kStoredArrayItems) ctx->omode = (ctx->omode & ~SOAP_IO) | SOAP_IO_FLUSH;
+}
+
+void set_transfer_limits(struct soap* ctx, const TransferLimits& limits) {
+  if (Transfer* t = transfer_of(ctx)) t->limits = limits;
+}
+
+void begin_exchange(struct soap* ctx) {
+  if (Transfer* t = transfer_of(ctx)) {
+    t->receiving = Direction{};
+    t->sending = Direction{};
+    build_in_memory(ctx);
+  }
+}
+
+}  // namespace orva
