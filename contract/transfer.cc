@@ -78,17 +78,14 @@ size_t receive_step(struct soap* soap, char* buffer, size_t n) {
   if (!t || soap->is || !soap_valid_socket(sk)) return t ? t->toolkit_recv(soap, buffer, n) : 0;
   soap->errnum = 0;
   const TransferLimits& limits = t->limits;
-  // With nothing to bound, the first byte is simply waited for. Otherwise a message that has begun
-  // is read without waiting first (more of it is usually there already), and a first byte is
-  // waited for first (it is usually not there yet).
-  bool wait_first = !t->receiving.begun && limits.wait_ms >= 0;
+  // With nothing to bound, the first byte is simply waited for. Otherwise what is there is taken
+  // without waiting, and only when nothing is there does the step wait, with one poll.
   for (;;) {
     long got;
     if (!t->receiving.begun && limits.wait_ms < 0) {
       got = socket_receive(sk, buffer, n, true);
     } else {
-      got = wait_first ? kSocketWouldWait : socket_receive(sk, buffer, n, false);
-      wait_first = false;
+      got = socket_receive(sk, buffer, n, false);
       if (got == kSocketWouldWait) {
         const int budget = wait_budget(t->receiving, limits.wait_ms, limits.receive_ms);
         const int ready = budget == 0 ? 0 : socket_wait(sk, false, budget);
@@ -113,10 +110,14 @@ int send_step(struct soap* soap, const char* data, size_t n) {
     return t ? t->toolkit_send(soap, data, n) : SOAP_EOF;
   soap->errnum = 0;
   const TransferLimits& limits = t->limits;
+  // The HTTP head of a message built in memory goes out on its own, just before the message:
+  // held back until the message follows, both travel in one segment and the peer wakes once.
+  const bool head_of_stored = !t->sending.begun && (soap->omode & SOAP_IO) == SOAP_IO_STORE &&
+                              soap->blist && soap->blist->size > 0;
   begin(&t->sending, limits.send_ms);
   const bool unbounded = limits.wait_ms < 0 && limits.send_ms < 0;
   while (n > 0) {
-    const long put = socket_send(sk, data, n, unbounded);
+    const long put = socket_send(sk, data, n, unbounded, head_of_stored);
     if (put > 0) {
       data += put;
       n -= static_cast<size_t>(put);

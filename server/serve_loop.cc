@@ -9,6 +9,7 @@
 #include "contract/orva_soap.h"
 #include "contract/transfer.h"
 #include "contract/wsdl.h"
+#include "platform/socket_io.h"
 #include "server/controller.h"
 #include "server/server_state.h"
 
@@ -74,6 +75,9 @@ bool bind_server(struct soap* ctx) {
   set_transfer_limits(ctx, limits);
   SOAP_SOCKET s = soap_bind(ctx, kServerHost, kServerPort, kBacklog);
   std::fprintf(stderr, "Socket connection successful %d\n", static_cast<int>(s));
+  // A connection reaches the serve loop with its request, not before: no pass waits for a
+  // client that has connected but not yet written.
+  if (soap_valid_socket(s)) socket_accept_with_data(s, kTransferMilliseconds / 1000);
   return soap_valid_socket(s);
 }
 

@@ -1,3 +1,5 @@
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -23,8 +25,8 @@ long socket_receive(SocketHandle s, char* buffer, std::size_t n, bool wait) {
   return outcome(got);
 }
 
-long socket_send(SocketHandle s, const char* data, std::size_t n, bool wait) {
-  const int flags = MSG_NOSIGNAL | (wait ? 0 : MSG_DONTWAIT);
+long socket_send(SocketHandle s, const char* data, std::size_t n, bool wait, bool more) {
+  const int flags = MSG_NOSIGNAL | (wait ? 0 : MSG_DONTWAIT) | (more ? MSG_MORE : 0);
   std::size_t sent = 0;
   while (sent < n) {
     const ssize_t put = send(static_cast<int>(s), data + sent, n - sent, flags);
@@ -43,6 +45,11 @@ int socket_wait(SocketHandle s, bool for_send, int timeout_ms) {
   // time left anew.
   if (rc < 0) return errno == EINTR ? 1 : -1;
   return rc > 0 ? 1 : 0;
+}
+
+bool socket_accept_with_data(SocketHandle s, int seconds) {
+  return setsockopt(static_cast<int>(s), IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds) ==
+         0;
 }
 
 int socket_error() { return errno; }
