@@ -64,6 +64,53 @@ int send_items(struct soap* soap, const double* values, int n) {
   return used ? soap_send_raw(soap, batch, used) : SOAP_OK;
 }
 
+// Appends the text of the items of `values` to `cache`, which has room for it.
+void make_items(const double* values, int n, orva::ArrayText* cache) {
+  char* const text = cache->text.get();
+  std::size_t used = cache->size;
+  for (int i = 0; i < n; ++i) {
+    std::memcpy(text + used, kItemStart, kItemStartLen);
+    used += kItemStartLen;
+    used += orva::format_double(values[i], text + used);
+    std::memcpy(text + used, kItemEnd, kItemEndLen);
+    used += kItemEndLen;
+  }
+  cache->size = used;
+}
+
+// The items of `values`, made once for a message that is counted before it is written: in the
+// counting pass they are made into the context's cache and counted, in the writing pass the
+// cached text is sent. Everything else (a message built in memory, an array too large for the
+// cache, a context without one) makes them where they are sent.
+int write_items(struct soap* soap, const double* values, int n) {
+  orva::ArrayText* cache = orva::array_text_of(soap);
+  if (!cache || n == 0) return send_items(soap, values, n);
+  if (soap->mode & SOAP_IO_LENGTH) {
+    if (cache->writing) cache->clear();  // the first array of another message
+    const std::size_t most = static_cast<std::size_t>(n) * kMaxItemLen;
+    if (cache->size + most > cache->kMaxBytes || !cache->reserve(most))
+      return send_items(soap, values, n);
+    try {
+      cache->entries.reserve(cache->entries.size() + 1);
+    } catch (...) {  // no exception may cross the toolkit
+      return send_items(soap, values, n);
+    }
+    const std::size_t begin = cache->size;
+    make_items(values, n, cache);
+    cache->entries.push_back({values, n, begin, cache->size});
+    return soap_send_raw(soap, cache->text.get() + begin, cache->size - begin);
+  }
+  cache->writing = true;
+  if (cache->next < cache->entries.size()) {
+    const orva::ArrayText::Entry& e = cache->entries[cache->next];
+    if (e.values == values && e.count == n) {
+      ++cache->next;
+      return soap_send_raw(soap, cache->text.get() + e.begin, e.end - e.begin);
+    }
+  }
+  return send_items(soap, values, n);
+}
+
 }  // namespace
 
 int soap_out_Orva__ArrayOfdouble(struct soap* soap, const char* tag, int id, const DoubleArray* a,
@@ -73,7 +120,7 @@ int soap_out_Orva__ArrayOfdouble(struct soap* soap, const char* tag, int id, con
   char dimension[40];
   std::snprintf(dimension, sizeof dimension, "xsd:double[%d]", n);
   if (soap_set_attr(soap, "SOAP-ENC:arrayType", dimension, 1) ||
-      soap_element_begin_out(soap, tag, id, "SOAP-ENC:Array") || send_items(soap, a->__ptr, n))
+      soap_element_begin_out(soap, tag, id, "SOAP-ENC:Array") || write_items(soap, a->__ptr, n))
     return soap->error;
   return soap_element_end_out(soap, tag);
 }

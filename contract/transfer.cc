@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <new>
 
 #include "contract/orva_soap.h"
@@ -16,11 +17,15 @@ using Clock = std::chrono::steady_clock;
 struct Direction {
   bool begun = false;
   Clock::time_point deadline;
+  // Whether the next step will likely move bytes at once: it then tries before it waits. A step
+  // that moved less than it could makes the next one wait first.
+  bool ready = false;
 };
 
 // What a context keeps for its socket steps (the toolkit's plug-in data, freed with the context).
 struct Transfer {
   TransferLimits limits;
+  ArrayText arrays;
   Direction receiving;
   Direction sending;
   // The toolkit's own steps, for what these do not handle (streams instead of a socket) and for
@@ -78,24 +83,32 @@ size_t receive_step(struct soap* soap, char* buffer, size_t n) {
   if (!t || soap->is || !soap_valid_socket(sk)) return t ? t->toolkit_recv(soap, buffer, n) : 0;
   soap->errnum = 0;
   const TransferLimits& limits = t->limits;
-  // With nothing to bound, the first byte is simply waited for. Otherwise what is there is taken
-  // without waiting, and only when nothing is there does the step wait, with one poll.
+  // With nothing to bound, the first byte is simply waited for. Otherwise the step takes what is
+  // there when bytes are likely to be there and waits first (with one poll) when not.
+  Direction& d = t->receiving;
   for (;;) {
     long got;
-    if (!t->receiving.begun && limits.wait_ms < 0) {
+    if (!d.begun && limits.wait_ms < 0) {
       got = socket_receive(sk, buffer, n, true);
     } else {
+      if (!d.ready) {
+        const int budget = wait_budget(d, limits.wait_ms, limits.receive_ms);
+        const int ready = budget == 0 ? 0 : socket_wait(sk, false, budget);
+        if (ready <= 0) {
+          soap->errnum = ready == 0 ? socket_timed_out_error() : socket_error();
+          return 0;
+        }
+        d.ready = true;
+      }
       got = socket_receive(sk, buffer, n, false);
       if (got == kSocketWouldWait) {
-        const int budget = wait_budget(t->receiving, limits.wait_ms, limits.receive_ms);
-        const int ready = budget == 0 ? 0 : socket_wait(sk, false, budget);
-        if (ready > 0) continue;
-        soap->errnum = ready == 0 ? socket_timed_out_error() : socket_error();
-        return 0;
+        d.ready = false;
+        continue;
       }
     }
     if (got > 0) {
-      begin(&t->receiving, limits.receive_ms);
+      begin(&d, limits.receive_ms);
+      d.ready = static_cast<size_t>(got) == n;
       return static_cast<size_t>(got);
     }
     if (got < 0) soap->errnum = socket_error();
@@ -114,24 +127,31 @@ int send_step(struct soap* soap, const char* data, size_t n) {
   // held back until the message follows, both travel in one segment and the peer wakes once.
   const bool head_of_stored = !t->sending.begun && (soap->omode & SOAP_IO) == SOAP_IO_STORE &&
                               soap->blist && soap->blist->size > 0;
-  begin(&t->sending, limits.send_ms);
+  Direction& d = t->sending;
+  if (!d.begun) d.ready = true;
+  begin(&d, limits.send_ms);
   const bool unbounded = limits.wait_ms < 0 && limits.send_ms < 0;
   while (n > 0) {
+    if (!d.ready && !unbounded) {
+      const int budget = wait_budget(d, limits.wait_ms, limits.send_ms);
+      const int ready = budget == 0 ? 0 : socket_wait(sk, true, budget);
+      if (ready <= 0) {
+        soap->errnum = ready == 0 ? socket_timed_out_error() : socket_error();
+        return SOAP_EOF;
+      }
+    }
     const long put = socket_send(sk, data, n, unbounded, head_of_stored);
-    if (put > 0) {
-      data += put;
-      n -= static_cast<size_t>(put);
+    if (put == kSocketWouldWait) {
+      d.ready = false;
       continue;
     }
-    if (put == kSocketWouldWait) {
-      const int budget = wait_budget(t->sending, limits.wait_ms, limits.send_ms);
-      const int ready = budget == 0 ? 0 : socket_wait(sk, true, budget);
-      if (ready > 0) continue;
-      soap->errnum = ready == 0 ? socket_timed_out_error() : socket_error();
+    if (put < 0) {
+      soap->errnum = socket_error();
       return SOAP_EOF;
     }
-    soap->errnum = socket_error();
-    return SOAP_EOF;
+    d.ready = static_cast<size_t>(put) == n;
+    data += put;
+    n -= static_cast<size_t>(put);
   }
   return SOAP_OK;
 }
@@ -140,7 +160,10 @@ SOAP_SOCKET accept_step(struct soap* soap, SOAP_SOCKET listener, struct sockaddr
   Transfer* t = transfer_of(soap);
   if (!t) return SOAP_INVALID_SOCKET;
   const SOAP_SOCKET s = t->toolkit_accept(soap, listener, peer, n);
-  if (soap_valid_socket(s)) begin_exchange(soap);
+  if (soap_valid_socket(s)) {
+    begin_exchange(soap);
+    t->receiving.ready = true;  // the listener hands out connections whose request has begun
+  }
   return s;
 }
 
@@ -179,8 +202,32 @@ void begin_exchange(struct soap* ctx) {
   if (Transfer* t = transfer_of(ctx)) {
     t->receiving = Direction{};
     t->sending = Direction{};
+    t->arrays.clear();
     build_in_memory(ctx);
   }
+}
+
+bool ArrayText::reserve(std::size_t n) {
+  if (size + n <= capacity) return true;
+  std::size_t grown = std::max(capacity * 2, size + n);
+  std::unique_ptr<char[]> more(new (std::nothrow) char[grown]);
+  if (!more) return false;
+  if (size) std::memcpy(more.get(), text.get(), size);
+  text = std::move(more);
+  capacity = grown;
+  return true;
+}
+
+void ArrayText::clear() {
+  size = 0;
+  entries.clear();
+  next = 0;
+  writing = false;
+}
+
+ArrayText* array_text_of(struct soap* ctx) {
+  Transfer* t = transfer_of(ctx);
+  return t ? &t->arrays : nullptr;
 }
 
 }  // namespace orva

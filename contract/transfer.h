@@ -3,6 +3,10 @@
 #ifndef ORVA_CONTRACT_TRANSFER_H
 #define ORVA_CONTRACT_TRANSFER_H
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 struct soap;
 
 namespace orva {
@@ -20,8 +24,36 @@ struct TransferLimits {
 
 // Every message is built once in memory and then sent, with its length, in one pass, unless it
 // carries an array of more than this many values: such a message is counted first and then
-// written straight to the socket, so that no side ever holds a copy of a very large message.
-constexpr int kStoredArrayItems = 1 << 20;
+// written straight to the socket as it is made, so that the peer reads it while it is written and
+// nobody waits for a whole large message to be built. The text of its arrays is made once, while
+// the message is counted (ArrayText below).
+constexpr int kStoredArrayItems = 1024;
+
+// The item text of the arrays of the message that a context is sending: made while the message is
+// counted and sent as it is when the message is written, so that no number is written twice.
+// Arrays whose text would take the cache past kMaxBytes are made in both passes instead. The
+// storage stays with the context from one message to the next, so that a series of large
+// messages does not fault in fresh memory for each.
+struct ArrayText {
+  static constexpr std::size_t kMaxBytes = std::size_t{32} << 20;
+  struct Entry {
+    const double* values;
+    int count;
+    std::size_t begin, end;  // of its text in `text`
+  };
+  std::unique_ptr<char[]> text;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+  std::vector<Entry> entries;
+  std::size_t next = 0;  // the entry that the writing pass takes next
+  bool writing = false;  // the writing pass of the current message has begun
+  // Room for `n` more bytes at text + size; false when there is none (no memory).
+  bool reserve(std::size_t n);
+  void clear();
+};
+
+// The array text cache of `ctx`, or null when it has none.
+ArrayText* array_text_of(struct soap* ctx);
 
 // Installs on `ctx` (once, from endpoint_setup) the steps of this service: messages are sent as
 // above; every receive and send step moves what it can without waiting and waits, when it must,
