@@ -105,7 +105,17 @@ int write_items(struct soap* soap, const double* values, int n) {
     const orva::ArrayText::Entry& e = cache->entries[cache->next];
     if (e.values == values && e.count == n) {
       ++cache->next;
-      return soap_send_raw(soap, cache->text.get() + e.begin, e.end - e.begin);
+      const char* text = cache->text.get() + e.begin;
+      const std::size_t length = e.end - e.begin;
+      // Written straight from the cache, after what the toolkit holds, without a copy through
+      // its buffer.
+      if ((soap->mode & SOAP_IO) == SOAP_IO_BUFFER &&
+          !(soap->mode & (SOAP_ENC_ZLIB | SOAP_ENC_DIME | SOAP_ENC_MIME | SOAP_ENC_MTOM)) &&
+          length >= sizeof soap->buf) {
+        if (soap_flush(soap)) return soap->error;
+        return soap->error = soap->fsend(soap, text, length);
+      }
+      return soap_send_raw(soap, text, length);
     }
   }
   return send_items(soap, values, n);
