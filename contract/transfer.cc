@@ -59,6 +59,11 @@ void begin(Direction* d, int limit_ms) {
   if (limit_ms >= 0) d->deadline = Clock::now() + std::chrono::milliseconds(limit_ms);
 }
 
+// Whether the message of `d` has begun and is past its deadline.
+bool overdue(const Direction& d, int message_ms) {
+  return d.begun && message_ms >= 0 && Clock::now() >= d.deadline;
+}
+
 // Milliseconds that the next wait may last: the wait limit, cut to what is left of the message's
 // time once it has begun; -1 for no limit, 0 when the time is up.
 int wait_budget(const Direction& d, int wait_ms, int message_ms) {
@@ -107,6 +112,11 @@ size_t receive_step(struct soap* soap, char* buffer, size_t n) {
       }
     }
     if (got > 0) {
+      // A message whose bytes never stop coming is cut off at its deadline all the same.
+      if (overdue(d, limits.receive_ms)) {
+        soap->errnum = socket_timed_out_error();
+        return 0;
+      }
       begin(&d, limits.receive_ms);
       d.ready = static_cast<size_t>(got) == n;
       return static_cast<size_t>(got);
@@ -147,6 +157,10 @@ int send_step(struct soap* soap, const char* data, size_t n) {
     }
     if (put < 0) {
       soap->errnum = socket_error();
+      return SOAP_EOF;
+    }
+    if (overdue(d, limits.send_ms)) {
+      soap->errnum = socket_timed_out_error();
       return SOAP_EOF;
     }
     d.ready = static_cast<size_t>(put) == n;
@@ -209,7 +223,9 @@ void begin_exchange(struct soap* ctx) {
 
 bool ArrayText::reserve(std::size_t n) {
   if (size + n <= capacity) return true;
-  std::size_t grown = std::max(capacity * 2, size + n);
+  // Never past kMaxBytes, which the caller's size + n stays within.
+  const std::size_t grown =
+      std::min(std::max(capacity * 2, size + n), std::max(kMaxBytes, size + n));
   std::unique_ptr<char[]> more(new (std::nothrow) char[grown]);
   if (!more) return false;
   if (size) std::memcpy(more.get(), text.get(), size);

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 
@@ -55,6 +56,9 @@ struct Trickle {
   std::string first;  // sent at once
   std::string piece;  // then sent again and again
   int gap_ms;         // between pieces
+  // Whether the request could only be ended by its time: a flood may meet the toolkit's own
+  // bound on a message's length first.
+  bool only_by_time = true;
 };
 
 class TrickleTest : public ::testing::TestWithParam<Trickle> {
@@ -77,17 +81,22 @@ TEST_P(TrickleTest, IsDroppedAfterTheTransferTimeAndTheNextClientIsServed) {
             static_cast<ssize_t>(t.first.size()));
   double dropped_after = -1;
   while (seconds_since(first_byte) < 3 * kTransferSeconds) {
-    pollfd p{fd, POLLIN, 0};
-    poll(&p, 1, t.gap_ms);
-    if (closed_by_server(fd) ||
-        send(fd, t.piece.data(), t.piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+    // A gap of 0 sends whenever the server can take more.
+    pollfd p{fd, static_cast<short>(POLLIN | (t.gap_ms == 0 ? POLLOUT : 0)), 0};
+    poll(&p, 1, t.gap_ms == 0 ? 10 : t.gap_ms);
+    const bool refused =
+        send(fd, t.piece.data(), t.piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+        errno != EAGAIN && errno != EWOULDBLOCK;
+    if (refused || closed_by_server(fd)) {
       dropped_after = seconds_since(first_byte);
       break;
     }
   }
   close(fd);
   ASSERT_GE(dropped_after, 0) << t.what << ": still connected after 30 s";
-  EXPECT_GE(dropped_after, kTransferSeconds - 0.5) << t.what;
+  if (t.only_by_time) {
+    EXPECT_GE(dropped_after, kTransferSeconds - 0.5) << t.what;
+  }
   EXPECT_LT(dropped_after, kTransferSeconds + 2.5) << t.what;
 
   const auto asked = Clock::now();
@@ -103,7 +112,8 @@ const std::string kEnvelopeStart =
     "xmlns:Orva=\"http://localhost:18041\"><SOAP-ENV:Body><Orva:Solvers-Count><iDummy>0";
 
 std::string case_name(const ::testing::TestParamInfo<Trickle>& info) {
-  static const char* const names[] = {"HeaderByteByByte", "BodyByteByByte", "EndlessBody"};
+  static const char* const names[] = {"HeaderByteByByte", "BodyByteByByte", "EndlessBody",
+                                      "FloodingBody"};
   return names[info.index];
 }
 
@@ -118,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
         Trickle{"an endless body",
                 "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100000000000\r\n\r\n" +
                     kEnvelopeStart + "</iDummy>",
-                std::string(4096, ' '), 5}),
+                std::string(4096, ' '), 5},
+        Trickle{"an endless body as fast as it goes",
+                "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100000000000\r\n\r\n" +
+                    kEnvelopeStart + "</iDummy>",
+                std::string(65536, ' '), 0, false}),
     case_name);
 
 }  // namespace
