@@ -1,7 +1,8 @@
 // OrvaLink against a peer that accepts and then says nothing, or trickles its answer: the liveness
 // check, the limit, count, name and text queries fail after the transfer time (ten seconds)
 // without an answer; a forecast call keeps waiting for its answer as long as the server computes,
-// but an answer that has begun must be complete within the transfer time. Each case waits out
+// but an answer that has begun must be complete within the transfer time; and a host's load of
+// the library, whose liveness checks go unanswered, ends. Each case waits out
 // those ten seconds, so each runs as a test of its own (tests/client/CMakeLists.txt).
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 
 #include "support/link_api.h"
 #include "support/recording_listener.h"
+#include "support/run_program.h"
 #include "support/test_env.h"
 
 namespace orva_test {
@@ -210,6 +212,22 @@ int forecast(const LinkApi& nx) {
   for (int i = 0; i < 20; ++i) inputs[i] = i + 1;
   return nx.NXSolverCalculateForecasts("Alpha", 1, 20, inputs, 1, 5, outputs, variances, nullptr,
                                        nullptr, 0, nullptr, 0, nullptr);
+}
+
+TEST_F(LinkTimeLimitsTest, LoadingEndsWhenNoCheckIsAnswered) {
+  // The load's two liveness checks each give up after the transfer time, with the second's wait
+  // between them (no server program is registered): the host's load of the library ends.
+  StubbornPeer peer("Server-IsActive", Reply::kSilence);
+  ASSERT_TRUE(peer.listening());
+  const std::string report = env_.root().file("report.txt");
+  const auto start = Clock::now();
+  const ProgramRun run = run_program(build_path("bin/orvalink_load_probe"),
+                                     {link_library_path(), report}, env_.environment(), 60);
+  const double waited = seconds_since(start);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(read_file(report).find("loaded=1"), std::string::npos) << read_file(report);
+  EXPECT_GE(waited, 2 * kTransferSeconds + 1 - 0.5);
+  EXPECT_LT(waited, 2 * kTransferSeconds + 1 + 4);
 }
 
 TEST_F(LinkTimeLimitsTest, ForecastKeepsWaitingForItsAnswer) {
