@@ -10,29 +10,42 @@ struct soap;
 
 namespace orva::link {
 
+// How long an exchange waits for its answer to begin. Once it has begun, every answer must be
+// complete within the transfer time (contract/transfer.h).
+enum class AnswerWait {
+  kBounded,    // small answers that take no computation: the exchange fails after the transfer
+               // time without one, and no wait for the server to take the request lasts longer
+  kUnbounded,  // forecasts: as long as the server computes
+};
+
 // The call context of one exchange, with namespace data of its own, so that exchanges on other
-// threads or with other endpoints never see this one's address. Everything the context allocates,
-// the answer's texts and arrays included, lives until the Exchange ends; it is released then, on
-// every path. Records that hold arrays of this context must end before it does.
+// threads or with other endpoints never see this one's address. Each thread keeps one context
+// for its exchanges, set up once and reset for every exchange: whatever an exchange allocated,
+// the answer's texts and arrays included, lives until the Exchange ends and is released then, on
+// every path, and nothing of its namespace bindings reaches the next exchange. Records that hold
+// arrays of this context must end before it does.
 class Exchange {
  public:
   // Bound to the stored server address. Throws std::bad_alloc when no context can be made.
-  Exchange();
+  explicit Exchange(AnswerWait wait = AnswerWait::kBounded);
   // Bound to `endpoint` (cut to kEndpointCapacity - 1 characters). Throws std::bad_alloc.
-  explicit Exchange(const char* endpoint);
+  explicit Exchange(const char* endpoint, AnswerWait wait = AnswerWait::kBounded);
   ~Exchange();
   Exchange(const Exchange&) = delete;
   Exchange& operator=(const Exchange&) = delete;
 
-  struct soap* context() const { return context_; }
+  struct soap* context() const;
   // The text that this exchange posts to and names as the service namespace: one and the same.
-  const char* endpoint() const { return names_->endpoint; }
+  const char* endpoint() const;
+
+  // A context and the namespace data that it uses, set up once.
+  struct Channel;
 
  private:
-  void set_up();
+  void start(AnswerWait wait);
 
-  std::unique_ptr<ServiceNamespaces> names_;
-  struct soap* context_ = nullptr;
+  Channel* channel_ = nullptr;    // the thread's, or `own_`
+  std::unique_ptr<Channel> own_;  // only while the thread's channel serves another exchange
 };
 
 }  // namespace orva::link

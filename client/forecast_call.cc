@@ -79,7 +79,7 @@ int failed_exchange_result(int status) {
 
 int exchange_forecast(ForecastOperation operation, const ForecastArgs& a, const Sizes& n,
                       bool target) {
-  Exchange exchange;
+  Exchange exchange(AnswerWait::kUnbounded);
   struct soap* ctx = exchange.context();
 
   // Declared after the exchange, so that both records end before its context does.

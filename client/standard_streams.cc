@@ -18,7 +18,8 @@ void keep_off_standard_streams(struct soap* ctx, const char* endpoint) {
   ctx->recvfd = -1;
   // The toolkit's own reading of the address, as every call of this context makes it again.
   soap_set_endpoint(ctx, endpoint);
-  if (ctx->host[0] == '\0') ctx->fconnect = refuse_without_host;
+  // Set for every exchange: the context may serve other addresses before and after this one.
+  ctx->fconnect = ctx->host[0] == '\0' ? refuse_without_host : nullptr;
 }
 
 }  // namespace orva::link

@@ -28,6 +28,7 @@
 #include "contract/message_rules.h"
 #include "contract/orva_soap.h"
 #include "contract/plain_items.h"
+#include "contract/transfer.h"
 
 void soap_default_Orva__ArrayOfdouble(struct soap* soap, DoubleArray* a) {
   a->soap = soap;
@@ -35,8 +36,10 @@ void soap_default_Orva__ArrayOfdouble(struct soap* soap, DoubleArray* a) {
   a->__size = 0;
 }
 
-void soap_serialize_Orva__ArrayOfdouble(struct soap*, const DoubleArray*) {
-  // Arrays are always written in place (never as multi-referenced data): nothing to mark.
+void soap_serialize_Orva__ArrayOfdouble(struct soap* soap, const DoubleArray* a) {
+  // Arrays are always written in place (never as multi-referenced data): nothing to mark. Only
+  // their size matters, to how the message is sent.
+  orva::note_array_to_send(soap, a->__size);
 }
 
 namespace {
@@ -65,6 +68,63 @@ int send_items(struct soap* soap, const double* values, int n) {
   return used ? soap_send_raw(soap, batch, used) : SOAP_OK;
 }
 
+// Appends the text of the items of `values` to `cache`, which has room for it.
+void make_items(const double* values, int n, orva::ArrayText* cache) {
+  char* const text = cache->text.get();
+  std::size_t used = cache->size;
+  for (int i = 0; i < n; ++i) {
+    std::memcpy(text + used, kItemStart, kItemStartLen);
+    used += kItemStartLen;
+    used += orva::format_double(values[i], text + used);
+    std::memcpy(text + used, kItemEnd, kItemEndLen);
+    used += kItemEndLen;
+  }
+  cache->size = used;
+}
+
+// The items of `values`, made once for a message that is counted before it is written: in the
+// counting pass they are made into the context's cache and counted, in the writing pass the
+// cached text is sent. Everything else (a message built in memory, an array too large for the
+// cache, a context without one) makes them where they are sent.
+int write_items(struct soap* soap, const double* values, int n) {
+  orva::ArrayText* cache = orva::array_text_of(soap);
+  if (!cache || n == 0) return send_items(soap, values, n);
+  if (soap->mode & SOAP_IO_LENGTH) {
+    if (cache->writing) cache->clear();  // the first array of another message
+    const std::size_t most = static_cast<std::size_t>(n) * kMaxItemLen;
+    if (cache->size + most > cache->kMaxBytes || !cache->reserve(most))
+      return send_items(soap, values, n);
+    try {
+      cache->entries.reserve(cache->entries.size() + 1);
+    } catch (...) {  // no exception may cross the toolkit
+      return send_items(soap, values, n);
+    }
+    const std::size_t begin = cache->size;
+    make_items(values, n, cache);
+    cache->entries.push_back({values, n, begin, cache->size});
+    return soap_send_raw(soap, cache->text.get() + begin, cache->size - begin);
+  }
+  cache->writing = true;
+  if (cache->next < cache->entries.size()) {
+    const orva::ArrayText::Entry& e = cache->entries[cache->next];
+    if (e.values == values && e.count == n) {
+      ++cache->next;
+      const char* text = cache->text.get() + e.begin;
+      const std::size_t length = e.end - e.begin;
+      // Written straight from the cache, after what the toolkit holds, without a copy through
+      // its buffer.
+      if ((soap->mode & SOAP_IO) == SOAP_IO_BUFFER &&
+          !(soap->mode & (SOAP_ENC_ZLIB | SOAP_ENC_DIME | SOAP_ENC_MIME | SOAP_ENC_MTOM)) &&
+          length >= sizeof soap->buf) {
+        if (soap_flush(soap)) return soap->error;
+        return soap->error = soap->fsend(soap, text, length);
+      }
+      return soap_send_raw(soap, text, length);
+    }
+  }
+  return send_items(soap, values, n);
+}
+
 }  // namespace
 
 int soap_out_Orva__ArrayOfdouble(struct soap* soap, const char* tag, int id, const DoubleArray* a,
@@ -74,7 +134,7 @@ int soap_out_Orva__ArrayOfdouble(struct soap* soap, const char* tag, int id, con
   char dimension[40];
   std::snprintf(dimension, sizeof dimension, "xsd:double[%d]", n);
   if (soap_set_attr(soap, "SOAP-ENC:arrayType", dimension, 1) ||
-      soap_element_begin_out(soap, tag, id, "SOAP-ENC:Array") || send_items(soap, a->__ptr, n))
+      soap_element_begin_out(soap, tag, id, "SOAP-ENC:Array") || write_items(soap, a->__ptr, n))
     return soap->error;
   return soap_element_end_out(soap, tag);
 }

@@ -18,26 +18,6 @@ bool equals(const char* begin, const char* end, const char* text) {
   return static_cast<std::size_t>(end - begin) == n && std::memcmp(begin, text, n) == 0;
 }
 
-// True when [p, end) is: '-'? digit+ ('.' digit*)? ([eE] [+-]? digit+)?
-bool plain_decimal(const char* p, const char* end) {
-  if (p < end && *p == '-') ++p;
-  const char* digits = p;
-  while (p < end && is_digit(*p)) ++p;
-  if (p == digits) return false;
-  if (p < end && *p == '.') {
-    ++p;
-    while (p < end && is_digit(*p)) ++p;
-  }
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    const char* exponent = p;
-    while (p < end && is_digit(*p)) ++p;
-    if (p == exponent) return false;
-  }
-  return p == end;
-}
-
 }  // namespace
 
 std::size_t format_double(double value, char* out) {
@@ -80,7 +60,11 @@ bool parse_plain_double(const char* begin, const char* end, double* value) {
     }
     return false;
   }
-  if (!plain_decimal(begin, end)) return false;
+  // The reader takes exactly the plain decimals that start with a digit (after the sign), when it
+  // takes the whole text: no other scan of the text is needed.
+  const char* first = begin;
+  if (*first == '-') ++first;
+  if (first == end || !is_digit(*first)) return false;
   double parsed = 0;
   const std::from_chars_result r = std::from_chars(begin, end, parsed);
   if (r.ec != std::errc() || r.ptr != end) return false;

@@ -1,8 +1,9 @@
 #include "contract/endpoint.h"
 
 #include "contract/endpoint_connect.h"
-#include "platform/stream_socket.h"
 #include "contract/message_rules.h"
+#include "contract/transfer.h"
+#include "platform/stream_socket.h"
 
 namespace orva {
 
@@ -17,6 +18,10 @@ void endpoint_setup(struct soap* ctx, const ServiceNamespaces* ns) {
   ctx->rcvbuf = 0;
   toolkit_open.store(ctx->fopen, std::memory_order_relaxed);
   ctx->fopen = connect_endpoint;
+  // No side writes multi-referenced data, so nothing is analysed for it before a message is sent.
+  // What is read keeps the toolkit's handling, so that such data is seen (and refused).
+  ctx->omode |= SOAP_XML_TREE;
+  install_transfer_steps(ctx);
   soap_set_namespaces(ctx, ns ? ns->table : kNamespaceTemplate);
 }
 

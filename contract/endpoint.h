@@ -25,7 +25,10 @@ constexpr std::size_t kMaxArrayItems = kMaxRequestBytes / sizeof(double);
 //   - never raises SIGPIPE when a peer closes early (the process would end silently);
 //   - reads arrays of up to kMaxArrayItems items;
 //   - leaves its sockets' buffer sizes to the system;
-//   - connects through connect_endpoint (endpoint_connect.h).
+//   - connects through connect_endpoint (endpoint_connect.h);
+//   - writes no multi-referenced data and does no analysis for it;
+//   - sends and receives through the steps of transfer.h, with no time limits until it is given
+//     some.
 void endpoint_setup(struct soap* ctx, const ServiceNamespaces* ns);
 
 }  // namespace orva

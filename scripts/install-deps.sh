@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libeigen3-dev                 # the solver library's linear algebra (header-only)
-  gsoap libgsoap-dev            # SOAP toolkit: soapcpp2 and its run time's settings
+  gsoap                         # SOAP toolkit: the soapcpp2 code generator (its run time is built from source)
   libfltk1.3-dev libx11-dev     # controller window and tray icon
   googletest libgtest-dev libgmock-dev
   xvfb xfonts-base trayer xdotool             # window tests: a display, fonts, a tray host, input

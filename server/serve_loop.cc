@@ -7,8 +7,10 @@
 
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
+#include "contract/transfer.h"
 #include "contract/wsdl.h"
 #include "platform/listen_socket.h"
+#include "platform/socket_io.h"
 #include "server/controller.h"
 #include "server/serve_request.h"
 #include "server/server_state.h"
@@ -58,10 +60,16 @@ bool bind_server(struct soap* ctx) {
   ctx->fget = serve_get;
   ctx->fseterror = set_fault_text;
   ctx->bind_flags = listening_socket_option();
-  ctx->recv_timeout = kConnectionIdleSeconds;
-  ctx->send_timeout = kConnectionIdleSeconds;
+  TransferLimits limits;
+  limits.wait_ms = kTransferMilliseconds;
+  limits.receive_ms = kTransferMilliseconds;
+  limits.send_ms = kTransferMilliseconds;
+  set_transfer_limits(ctx, limits);
   SOAP_SOCKET s = soap_bind(ctx, kServerHost, kServerPort, kBacklog);
   std::fprintf(stderr, "Socket connection successful %d\n", static_cast<int>(s));
+  // A connection reaches the serve loop with its request, not before: no pass waits for a
+  // client that has connected but not yet written.
+  if (soap_valid_socket(s)) socket_accept_with_data(s, kTransferMilliseconds / 1000);
   return soap_valid_socket(s);
 }
 

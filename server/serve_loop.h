@@ -6,15 +6,15 @@ struct soap;
 
 namespace orva {
 
-// Seconds that an accepted connection may stay idle while sending or receiving before it is
-// dropped, so that a stalled client cannot freeze the server for everyone.
-constexpr int kConnectionIdleSeconds = 10;
 // Pending connections the listening socket holds.
 constexpr int kBacklog = 100;
 
 // Binds `ctx` to localhost on the server's port and writes the line
 // "Socket connection successful %d\n" to standard error with the bind's result. False when
-// nothing could be bound.
+// nothing could be bound. Every connection it accepts is dropped when its client stays silent,
+// or does not take the answer, for the transfer time (contract/transfer.h), or when its request
+// or answer takes longer than that from first byte to last: a stalled or trickling client
+// cannot hold the server for everyone.
 bool bind_server(struct soap* ctx);
 
 // Serves one connection per pass until the running flag is cleared or the controller asks to stop.

@@ -20,7 +20,7 @@ namespace {
 constexpr int kValues = 100000;
 constexpr int kForecastLen = 1;
 constexpr int kRepeats = 15;
-constexpr double kGoalBytesPerSecond = 150e6;
+constexpr double kGoalBytesPerSecond = 800e6;
 const char* const kSolver = "Naive";
 
 int run() {
@@ -60,7 +60,7 @@ int run() {
                 kRepeats, wire.request.size() / 1e6, wire.response.size() / 1e6);
   print_row({"Array throughput", what, megabytes_per_second(rate),
              megabytes_per_second(raw) + " raw loopback", times(rate / raw),
-             goal_text("≥ 150 MB/s", rate >= kGoalBytesPerSecond)});
+             goal_text("≥ 800 MB/s", rate >= kGoalBytesPerSecond)});
   print_row({"Array throughput", "time of one call", with_unit_auto(median(product)),
              with_unit_auto(median(floor)) + " raw loopback",
              times(median(product) / median(floor)), ""});

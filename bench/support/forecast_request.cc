@@ -32,20 +32,29 @@ std::vector<double> price_series(int n, unsigned seed) {
 
 WireBytes capture_forecast_exchange(const std::string& solver, const std::vector<double>& inputs,
                                     int forecast_len) {
+  return capture_forecast_exchange(solver, 1, static_cast<int>(inputs.size()), inputs.data(),
+                                   forecast_len, std::string());
+}
+
+WireBytes capture_forecast_exchange(const std::string& solver, int num_inputs, int input_len,
+                                    const double* inputs, int forecast_len,
+                                    const std::string& names) {
   return capture_exchange([&](struct soap* ctx, const char* endpoint) {
-    const int n = static_cast<int>(inputs.size());
+    const int n = input_len;
     Orva__CalcInput input;
     soap_default_Orva__CalcInput(ctx, &input);
-    input.iNumInputs = 1;
+    input.iNumInputs = num_inputs;
     input.iInputLen = n;
     input.iNumOutputs = 1;
     input.iForecastLen = forecast_len;
-    fill(&input.vdInputMatrix, inputs.data(), n);
+    fill(&input.vdInputMatrix, inputs, num_inputs * n);
     fill(&input.vdDateTime, nullptr, n);
     char empty[] = "";
     input.usModelBuffer = empty;
     fill(&input.vdOutputMatrix, nullptr, n + forecast_len);
     fill(&input.vdVarianceMatrix, nullptr, n + forecast_len);
+    std::string names_text = names;
+    if (!names.empty()) input.sSeriesNames = &names_text[0];
     Orva__CalcOutput output;
     soap_default_Orva__CalcOutput(ctx, &output);
     const int status = soap_call_Orva__Solver_CalculateForecasts(

@@ -21,6 +21,12 @@ std::vector<double> price_series(int n, unsigned seed = 1);
 WireBytes capture_forecast_exchange(const std::string& solver, const std::vector<double>& inputs,
                                     int forecast_len);
 
+// The same for `num_inputs` series of `input_len` values each (series-major in `inputs`) and the
+// series names text `names`, as the chart plug-in's walk-forward sends each bar.
+WireBytes capture_forecast_exchange(const std::string& solver, int num_inputs, int input_len,
+                                    const double* inputs, int forecast_len,
+                                    const std::string& names);
+
 }  // namespace orva_bench
 
 #endif  // ORVA_BENCH_SUPPORT_FORECAST_REQUEST_H

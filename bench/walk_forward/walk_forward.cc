@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "support/build_tree.h"
 #include "support/private_env.h"
 #include "support/report.h"
 #include "support/server_process.h"
 #include "support/solver_library.h"
 #include "support/stats.h"
-#include "tests/support/spawn.h"
+#include "walk_forward/chart_run.h"
 #include "walk_forward/price_file.h"
 
 namespace orva_bench {
@@ -27,25 +26,6 @@ constexpr int kGoalBars = 2000;
 constexpr double kGoalRatio = 10;
 constexpr std::size_t kNamesSize = 260;  // the plug-in's series names buffer per calculation
 constexpr int kRepeats = 3;              // per side; the median counts
-
-// Seconds that orva-chart takes for the walk-forward of `solver` on the file at `prices`.
-double time_orva_chart(const std::string& solver, const std::string& prices,
-                       const std::string& csv) {
-  orva_test::SpawnOptions options;
-  options.program = program_path("orva-chart");
-  options.args = {"--walk-forward", "--solver", solver, "--csv", csv, prices};
-  options.in = orva_test::ChildStream::inherit();
-  options.out = orva_test::ChildStream::null();
-  options.err = orva_test::ChildStream::null();
-  const auto start = Clock::now();
-  const pid_t pid = orva_test::spawn(options).pid;
-  if (pid < 0) throw std::runtime_error("cannot start " + options.program);
-  const int exit_code = orva_test::wait_for_exit(pid, 1e9);
-  const double seconds = seconds_between(start, Clock::now());
-  if (exit_code != 0)
-    throw std::runtime_error("orva-chart failed on " + prices + " with " + solver);
-  return seconds;
-}
 
 // The walk-forward pass of the plug-in, in-process: the series that it includes for a solver
 // that takes them all (close, open, high, low, volume), one calculation per bar from the middle
@@ -63,7 +43,7 @@ double time_in_process(const SolverLibrary& core, const char* solver, const Bars
   std::vector<double> prefix(static_cast<std::size_t>(7 * n + 100));
   std::vector<double> forecast(static_cast<std::size_t>(n + forecast_len + 100));
   std::vector<double> variance(forecast.size());
-  const std::string names = "Close\nOpen\nHigh\nLow\nVolume";
+  const std::string names = kBarSeriesNames;
   double checksum = 0;
   for (int i = from; i < n; ++i) {
     for (int s = 0; s < count; ++s)

@@ -1,0 +1,249 @@
+#include "contract/transfer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <new>
+
+#include "contract/orva_soap.h"
+#include "platform/socket_io.h"
+
+namespace orva {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One direction of the current exchange: whether its message has begun, and by when it must end.
+struct Direction {
+  bool begun = false;
+  Clock::time_point deadline;
+  // Whether the next step will likely move bytes at once: it then tries before it waits. A step
+  // that moved less than it could makes the next one wait first.
+  bool ready = false;
+};
+
+// What a context keeps for its socket steps (the toolkit's plug-in data, freed with the context).
+struct Transfer {
+  TransferLimits limits;
+  ArrayText arrays;
+  Direction receiving;
+  Direction sending;
+  // The toolkit's own steps, for what these do not handle (streams instead of a socket) and for
+  // the accept itself.
+  size_t (*toolkit_recv)(struct soap*, char*, size_t) = nullptr;
+  int (*toolkit_send)(struct soap*, const char*, size_t) = nullptr;
+  SOAP_SOCKET (*toolkit_accept)(struct soap*, SOAP_SOCKET, struct sockaddr*, int*) = nullptr;
+};
+
+const char kPluginId[] = "orva-transfer";
+
+Transfer* transfer_of(struct soap* soap) {
+  return static_cast<Transfer*>(soap_lookup_plugin(soap, kPluginId));
+}
+
+void delete_transfer(struct soap*, struct soap_plugin* p) {
+  delete static_cast<Transfer*>(p->data);
+}
+
+int create_transfer(struct soap*, struct soap_plugin* p, void*) {
+  p->id = kPluginId;
+  p->data = new (std::nothrow) Transfer;
+  p->fdelete = delete_transfer;
+  return p->data ? SOAP_OK : SOAP_EOM;
+}
+
+// Marks the message of `d` as begun at its first byte.
+void begin(Direction* d, int limit_ms) {
+  if (d->begun) return;
+  d->begun = true;
+  if (limit_ms >= 0) d->deadline = Clock::now() + std::chrono::milliseconds(limit_ms);
+}
+
+// Whether the message of `d` has begun and is past its deadline.
+bool overdue(const Direction& d, int message_ms) {
+  return d.begun && message_ms >= 0 && Clock::now() >= d.deadline;
+}
+
+// Milliseconds that the next wait may last: the wait limit, cut to what is left of the message's
+// time once it has begun; -1 for no limit, 0 when the time is up.
+int wait_budget(const Direction& d, int wait_ms, int message_ms) {
+  int budget = wait_ms;
+  if (d.begun && message_ms >= 0) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(d.deadline - Clock::now()).count();
+    const int left_ms =
+        static_cast<int>(std::max<long long>(0, std::min<long long>(left, 1 << 30)));
+    budget = budget < 0 ? left_ms : std::min(budget, left_ms);
+  }
+  return budget;
+}
+
+SOAP_SOCKET socket_of(const struct soap* soap, SOAP_SOCKET preferred) {
+  return soap_valid_socket(preferred) ? preferred : soap->socket;
+}
+
+size_t receive_step(struct soap* soap, char* buffer, size_t n) {
+  Transfer* t = transfer_of(soap);
+  const SOAP_SOCKET sk = socket_of(soap, soap->recvsk);
+  if (!t || soap->is || !soap_valid_socket(sk)) return t ? t->toolkit_recv(soap, buffer, n) : 0;
+  soap->errnum = 0;
+  const TransferLimits& limits = t->limits;
+  // With nothing to bound, the first byte is simply waited for. Otherwise the step takes what is
+  // there when bytes are likely to be there and waits first (with one poll) when not.
+  Direction& d = t->receiving;
+  for (;;) {
+    long got;
+    if (!d.begun && limits.wait_ms < 0) {
+      got = socket_receive(sk, buffer, n, true);
+    } else {
+      if (!d.ready) {
+        const int budget = wait_budget(d, limits.wait_ms, limits.receive_ms);
+        const int ready = budget == 0 ? 0 : socket_wait(sk, false, budget);
+        if (ready <= 0) {
+          soap->errnum = ready == 0 ? socket_timed_out_error() : socket_error();
+          return 0;
+        }
+        d.ready = true;
+      }
+      got = socket_receive(sk, buffer, n, false);
+      if (got == kSocketWouldWait) {
+        d.ready = false;
+        continue;
+      }
+    }
+    if (got > 0) {
+      // A message whose bytes never stop coming is cut off at its deadline all the same.
+      if (overdue(d, limits.receive_ms)) {
+        soap->errnum = socket_timed_out_error();
+        return 0;
+      }
+      begin(&d, limits.receive_ms);
+      d.ready = static_cast<size_t>(got) == n;
+      return static_cast<size_t>(got);
+    }
+    if (got < 0) soap->errnum = socket_error();
+    return 0;  // closed by the peer, or failed
+  }
+}
+
+int send_step(struct soap* soap, const char* data, size_t n) {
+  Transfer* t = transfer_of(soap);
+  const SOAP_SOCKET sk = socket_of(soap, soap->sendsk);
+  if (!t || soap->os || !soap_valid_socket(sk))
+    return t ? t->toolkit_send(soap, data, n) : SOAP_EOF;
+  soap->errnum = 0;
+  const TransferLimits& limits = t->limits;
+  // The HTTP head of a message built in memory goes out on its own, just before the message:
+  // held back until the message follows, both travel in one segment and the peer wakes once.
+  const bool head_of_stored = !t->sending.begun && (soap->omode & SOAP_IO) == SOAP_IO_STORE &&
+                              soap->blist && soap->blist->size > 0;
+  Direction& d = t->sending;
+  if (!d.begun) d.ready = true;
+  begin(&d, limits.send_ms);
+  const bool unbounded = limits.wait_ms < 0 && limits.send_ms < 0;
+  while (n > 0) {
+    if (!d.ready && !unbounded) {
+      const int budget = wait_budget(d, limits.wait_ms, limits.send_ms);
+      const int ready = budget == 0 ? 0 : socket_wait(sk, true, budget);
+      if (ready <= 0) {
+        soap->errnum = ready == 0 ? socket_timed_out_error() : socket_error();
+        return SOAP_EOF;
+      }
+    }
+    const long put = socket_send(sk, data, n, unbounded, head_of_stored);
+    if (put == kSocketWouldWait) {
+      d.ready = false;
+      continue;
+    }
+    if (put < 0) {
+      soap->errnum = socket_error();
+      return SOAP_EOF;
+    }
+    if (overdue(d, limits.send_ms)) {
+      soap->errnum = socket_timed_out_error();
+      return SOAP_EOF;
+    }
+    d.ready = static_cast<size_t>(put) == n;
+    data += put;
+    n -= static_cast<size_t>(put);
+  }
+  return SOAP_OK;
+}
+
+SOAP_SOCKET accept_step(struct soap* soap, SOAP_SOCKET listener, struct sockaddr* peer, int* n) {
+  Transfer* t = transfer_of(soap);
+  if (!t) return SOAP_INVALID_SOCKET;
+  const SOAP_SOCKET s = t->toolkit_accept(soap, listener, peer, n);
+  if (soap_valid_socket(s)) {
+    begin_exchange(soap);
+    t->receiving.ready = true;  // the listener hands out connections whose request has begun
+  }
+  return s;
+}
+
+}  // namespace
+
+void build_in_memory(struct soap* ctx) { ctx->omode = (ctx->omode & ~SOAP_IO) | SOAP_IO_STORE; }
+
+bool install_transfer_steps(struct soap* ctx) {
+  if (transfer_of(ctx)) return true;
+  if (soap_register_plugin_arg(ctx, create_transfer, nullptr) != SOAP_OK) {
+    ctx->error = SOAP_OK;
+    return false;
+  }
+  Transfer* t = transfer_of(ctx);
+  if (!t) return false;
+  t->toolkit_recv = ctx->frecv;
+  t->toolkit_send = ctx->fsend;
+  t->toolkit_accept = ctx->faccept;
+  ctx->frecv = receive_step;
+  ctx->fsend = send_step;
+  ctx->faccept = accept_step;
+  build_in_memory(ctx);
+  return true;
+}
+
+void note_array_to_send(struct soap* ctx, int items) {
+  // Counted, then written as it is made: the toolkit's default.
+  if (items > kStoredArrayItems) ctx->omode = (ctx->omode & ~SOAP_IO) | SOAP_IO_FLUSH;
+}
+
+void set_transfer_limits(struct soap* ctx, const TransferLimits& limits) {
+  if (Transfer* t = transfer_of(ctx)) t->limits = limits;
+}
+
+void begin_exchange(struct soap* ctx) {
+  if (Transfer* t = transfer_of(ctx)) {
+    t->receiving = Direction{};
+    t->sending = Direction{};
+    t->arrays.clear();
+    build_in_memory(ctx);
+  }
+}
+
+bool ArrayText::reserve(std::size_t n) {
+  if (size + n <= capacity) return true;
+  // Never past kMaxBytes, which the caller's size + n stays within.
+  const std::size_t grown =
+      std::min(std::max(capacity * 2, size + n), std::max(kMaxBytes, size + n));
+  std::unique_ptr<char[]> more(new (std::nothrow) char[grown]);
+  if (!more) return false;
+  if (size) std::memcpy(more.get(), text.get(), size);
+  text = std::move(more);
+  capacity = grown;
+  return true;
+}
+
+void ArrayText::clear() {
+  size = 0;
+  entries.clear();
+  next = 0;
+  writing = false;
+}
+
+ArrayText* array_text_of(struct soap* ctx) {
+  Transfer* t = transfer_of(ctx);
+  return t ? &t->arrays : nullptr;
+}
+
+}  // namespace orva

@@ -1,0 +1,79 @@
+// How long the bytes of an exchange may take, and the socket steps of a context that hold every
+// exchange to that.
+#ifndef ORVA_CONTRACT_TRANSFER_H
+#define ORVA_CONTRACT_TRANSFER_H
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+struct soap;
+
+namespace orva {
+
+// The service's transfer time: once a message's first byte has come, the whole message must
+// follow within this; and a side that bounds its waits waits no longer than this for its peer.
+constexpr int kTransferMilliseconds = 10000;
+
+// Time limits of the exchanges of one context, in milliseconds; a negative value means none.
+struct TransferLimits {
+  int wait_ms = -1;     // any one wait for the peer to send or to take bytes
+  int receive_ms = -1;  // a received message, from its first byte to its last
+  int send_ms = -1;     // a sent message, from its first byte to its last
+};
+
+// Every message is built once in memory and then sent, with its length, in one pass, unless it
+// carries an array of more than this many values: such a message is counted first and then
+// written straight to the socket as it is made, so that the peer reads it while it is written and
+// nobody waits for a whole large message to be built. The text of its arrays is made once, while
+// the message is counted (ArrayText below).
+constexpr int kStoredArrayItems = 1024;
+
+// The item text of the arrays of the message that a context is sending: made while the message is
+// counted and sent as it is when the message is written, so that no number is written twice.
+// Arrays whose text would take the cache past kMaxBytes are made in both passes instead. The
+// storage stays with the context from one message to the next, so that a series of large
+// messages does not fault in fresh memory for each.
+struct ArrayText {
+  static constexpr std::size_t kMaxBytes = std::size_t{32} << 20;
+  struct Entry {
+    const double* values;
+    int count;
+    std::size_t begin, end;  // of its text in `text`
+  };
+  std::unique_ptr<char[]> text;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+  std::vector<Entry> entries;
+  std::size_t next = 0;  // the entry that the writing pass takes next
+  bool writing = false;  // the writing pass of the current message has begun
+  // Room for `n` more bytes at text + size; false when there is none (no memory).
+  bool reserve(std::size_t n);
+  void clear();
+};
+
+// The array text cache of `ctx`, or null when it has none.
+ArrayText* array_text_of(struct soap* ctx);
+
+// Installs on `ctx` (once, from endpoint_setup) the steps of this service: messages are sent as
+// above; every receive and send step moves what it can without waiting and waits, when it must,
+// with one poll bounded by the limits; a connection that the server accepts starts a new
+// exchange. Until set_transfer_limits is called the limits are none. False when the context has
+// no room for them; it then keeps the toolkit's own steps.
+bool install_transfer_steps(struct soap* ctx);
+
+// Tells `ctx` that the message it is about to send carries an array of `items` values (called by
+// the array serialiser before the message is counted).
+void note_array_to_send(struct soap* ctx, int items);
+
+// The limits of every later exchange of `ctx`.
+void set_transfer_limits(struct soap* ctx, const TransferLimits& limits);
+
+// Starts a new exchange on `ctx`: the next bytes received and the next bytes sent begin messages
+// of their own, and the next message sent is built in memory again. The server's accept step calls
+// it by itself; a client context that is reused for another exchange calls it before the exchange.
+void begin_exchange(struct soap* ctx);
+
+}  // namespace orva
+
+#endif  // ORVA_CONTRACT_TRANSFER_H
