@@ -4,7 +4,7 @@
 # `scripts/check-format.sh --fix` formats them in place instead.
 #
 # Not checked: what the project does not write by hand. The SOAP service definition is the code
-# generator's input language, not C++; the R reference fixture is written by its R script; other
+# generator's input language, not C++; the R reference fixtures are written by their R scripts; other
 # generated code lives in the build folders and third-party sources outside the tree, so neither
 # is among the tracked files.
 set -euo pipefail
@@ -14,7 +14,7 @@ if ! command -v "$clang_format" >/dev/null; then
   echo "check-format: $clang_format is not installed (Debian package clang-format)" >&2
   exit 2
 fi
-excluded='^(contract/orva_service\.h|tests/core/fixtures/r_reference\.h)$'
+excluded='^(contract/orva_service\.h|tests/core/fixtures/[^/]*\.h)$'
 mapfile -t files < <(git ls-files -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' | grep -Ev "$excluded")
 if [ "${1:-}" = "--fix" ]; then
   "$clang_format" -i --style=file "${files[@]}"
