@@ -25,24 +25,24 @@ set(ORVA_THIRD_PARTY_DIR ${_orva_default_third_party} CACHE PATH
 set(_orva_gsoap_tarball ${ORVA_THIRD_PARTY_DIR}/gsoap_${ORVA_GSOAP_VERSION}.orig.tar.gz)
 set(_orva_fltk_tarball ${ORVA_THIRD_PARTY_DIR}/fltk-${ORVA_FLTK_VERSION}-source.tar.gz)
 if(NOT EXISTS ${_orva_fltk_tarball})
-  # The name under which `apt-get source` delivers the same tarball.
+  # The name under which `apt-get source` delivers the same sources.
   set(_orva_fltk_tarball ${ORVA_THIRD_PARTY_DIR}/fltk1.3_${ORVA_FLTK_VERSION}.orig.tar.gz)
 endif()
 
 if(NOT EXISTS ${_orva_gsoap_tarball} OR NOT EXISTS ${_orva_fltk_tarball})
-  # No source folder: Debian's source packages of the same versions. apt-get checks them against
-  # their signed descriptions as it fetches them.
+  # No source folder: Debian's source packages, of the versions of the installed toolkits (the
+  # code generator must match the run time). apt-get checks them against their signed
+  # descriptions as it fetches them.
   message(STATUS "Fetching the gSOAP and FLTK sources with apt-get source into ${ORVA_THIRD_PARTY_DIR}")
   file(MAKE_DIRECTORY ${ORVA_THIRD_PARTY_DIR})
-  execute_process(COMMAND apt-get source --download-only gsoap=${ORVA_GSOAP_VERSION}-2
-                          fltk1.3=${ORVA_FLTK_VERSION}-5
+  execute_process(COMMAND apt-get source --download-only gsoap fltk1.3
                   WORKING_DIRECTORY ${ORVA_THIRD_PARTY_DIR} RESULT_VARIABLE _orva_apt_result)
-  if(NOT _orva_apt_result EQUAL 0)
+  if(NOT _orva_apt_result EQUAL 0 OR NOT EXISTS ${_orva_gsoap_tarball}
+     OR NOT EXISTS ${_orva_fltk_tarball})
     message(FATAL_ERROR "Cannot get the gSOAP ${ORVA_GSOAP_VERSION} and FLTK ${ORVA_FLTK_VERSION} "
                         "sources: set ORVA_THIRD_PARTY_DIR to a folder that holds them, or enable "
                         "deb-src entries for apt-get source")
   endif()
-  set(_orva_fltk_tarball ${ORVA_THIRD_PARTY_DIR}/fltk1.3_${ORVA_FLTK_VERSION}.orig.tar.gz)
 endif()
 
 # The checksum of `file` as listed in the folder's SHA256SUMS; empty when it is not listed.
@@ -137,6 +137,8 @@ function(orva_add_googletest)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${GOOGLETEST_SOURCE} ${ORVA_THIRD_PARTY_BUILD}/googletest EXCLUDE_FROM_ALL)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
+  if(NOT TARGET GTest::gtest)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
 endfunction()

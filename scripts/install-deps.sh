@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Orva need, when they are missing.
-#   scripts/install-deps.sh [--bench]    --bench adds what the benchmarks compare against (R)
+#   scripts/install-deps.sh [--bench] [--windows]
+#     --bench     adds what the benchmarks compare against (R)
+#     --windows   adds the Windows cross-build and its tests: MinGW-w64 and Wine, 64- and 32-bit
+#                 (the i386 architecture is enabled for wine32)
 set -euo pipefail
 
 packages=(
@@ -11,9 +14,18 @@ packages=(
   xvfb xfonts-base trayer xdotool             # window tests: a display, fonts, a tray host, input
   iproute2 util-linux curl      # private network namespaces for server tests; the demo
 )
-if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(r-base-core r-cran-forecast libbenchmark-dev valgrind)
-fi
+windows=0
+for option in "$@"; do
+  case "$option" in
+    --bench) packages+=(r-base-core r-cran-forecast libbenchmark-dev valgrind) ;;
+    --windows)
+      windows=1
+      packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
+                 binutils-mingw-w64-i686 wine wine64 wine32:i386)
+      ;;
+    *) echo "unknown option: $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,5 +40,8 @@ if [[ $(id -u) -ne 0 ]]; then
   sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+if [[ $windows -eq 1 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

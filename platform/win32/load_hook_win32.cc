@@ -15,7 +15,6 @@ namespace orva {
 namespace {
 
 std::atomic<LoadSequence> g_sequence{nullptr};
-std::atomic<bool> g_loaded{false};
 std::once_flag g_ran;
 
 }  // namespace
@@ -30,10 +29,9 @@ void library_entered() noexcept {
 
 }  // namespace orva
 
+// The load itself is recorded by the library's LoadHook object, which the run time constructs
+// before it calls this; nothing else happens here.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    orva::g_loaded.store(true);
-    DisableThreadLibraryCalls(instance);
-  }
+  if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
   return TRUE;
 }

@@ -48,14 +48,16 @@ bool settings_read_string(const char* key, const char* name, char* buffer, std::
   if (!key || !name) return false;
   Key k;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, kAllAccess, k.out()) != ERROR_SUCCESS) return false;
-  // One byte stays for the terminator that a value stored without one still gets here.
-  DWORD bytes = static_cast<DWORD>(capacity - 1);
-  if (RegQueryValueExA(k.get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &bytes) !=
-      ERROR_SUCCESS) {
+  DWORD bytes = static_cast<DWORD>(capacity > MAXDWORD ? MAXDWORD : capacity);
+  const bool read = RegQueryValueExA(k.get(), name, nullptr, nullptr,
+                                     reinterpret_cast<BYTE*>(buffer), &bytes) == ERROR_SUCCESS;
+  // The text must fit with its terminator; a value stored without one gets one here if it fits.
+  const bool terminated = read && ((bytes > 0 && buffer[bytes - 1] == '\0') || bytes < capacity);
+  if (!terminated) {
     std::memset(buffer, 0, capacity);
     return false;
   }
-  buffer[bytes < capacity ? bytes : capacity - 1] = '\0';
+  if (bytes < capacity) buffer[bytes] = '\0';
   return true;
 }
 

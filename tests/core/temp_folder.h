@@ -2,19 +2,25 @@
 #ifndef ORVA_TESTS_CORE_TEMP_FOLDER_H
 #define ORVA_TESTS_CORE_TEMP_FOLDER_H
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace orva_test {
 
 class TempFolder {
  public:
+  // A new folder of a random name in the system's temporary folder (empty path when none could be
+  // made); create_directory fails on a name that exists, so no two folders are ever shared.
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvacore-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    path_ = made ? made : "";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const auto candidate = std::filesystem::temp_directory_path() /
+                             ("orvacore-" + std::to_string(random()) + std::to_string(random()));
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec)) path_ = candidate.generic_string();
+    }
   }
   ~TempFolder() {
     std::error_code ec;

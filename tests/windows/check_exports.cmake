@@ -1,0 +1,28 @@
+# Checks a DLL's export table, read from the PE file with objdump -p, against the names of a
+# linker version script (the Linux export list of the same library): exactly those names, each
+# undecorated (no leading underscore, no @bytes).
+#   cmake -DOBJDUMP=... -DDLL=... -DNAMES=....map -P check_exports.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump cannot read ${DLL}")
+endif()
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)+" table "${dump}")
+string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" rows "${table}")
+set(exported "")
+foreach(row ${rows})
+  string(REGEX REPLACE "^\\[ *[0-9]+\\] +" "" name "${row}")
+  list(APPEND exported "${name}")
+endforeach()
+file(STRINGS ${NAMES} lines REGEX "^ +[A-Za-z_][A-Za-z0-9_]*;$")
+set(expected "")
+foreach(line ${lines})
+  string(REGEX REPLACE "[ ;]" "" name "${line}")
+  list(APPEND expected ${name})
+endforeach()
+list(SORT exported)
+list(SORT expected)
+if(NOT exported STREQUAL expected)
+  message(FATAL_ERROR "${DLL} exports\n  ${exported}\nexpected exactly\n  ${expected}")
+endif()
+list(LENGTH exported count)
+message(STATUS "${DLL}: exactly the ${count} listed names, undecorated")

@@ -1,0 +1,20 @@
+# Checks a deliverable's PE headers with objdump -p: it imports no MinGW run-time DLL (the C++
+# and GCC run times and winpthread are linked in), and, given SUBSYSTEM, has that subsystem.
+#   cmake -DOBJDUMP=... -DFILE=... [-DSUBSYSTEM="Windows GUI"] -P check_imports.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${FILE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump cannot read ${FILE}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+foreach(import ${imports})
+  if(import MATCHES "(libstdc\\+\\+|libgcc|libwinpthread|mingw)")
+    message(FATAL_ERROR "${FILE} needs a MinGW run-time DLL: ${import}")
+  endif()
+endforeach()
+if(SUBSYSTEM)
+  string(REGEX MATCH "Subsystem[ \t]+[0-9a-f]+[ \t]+\\(([^)]+)\\)" found "${dump}")
+  if(NOT CMAKE_MATCH_1 STREQUAL SUBSYSTEM)
+    message(FATAL_ERROR "${FILE}: subsystem '${CMAKE_MATCH_1}', expected '${SUBSYSTEM}'")
+  endif()
+endif()
+message(STATUS "${FILE}: ${imports}")
