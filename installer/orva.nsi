@@ -17,6 +17,9 @@ RequestExecutionLevel user
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
 !include "Sections.nsh"
+!include "StrFunc.nsh"
+!include "WinMessages.nsh"
+${UnStrRep}
 
 !define ORVA_NAME "Orva"
 !define ORVA_UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Orva-${ORVA_ARCH}"
@@ -71,6 +74,16 @@ Section /o "Copy OrvaChart.dll into the charting program's plug-in folder" SecPl
     CopyFiles /SILENT "$INSTDIR\OrvaChart.dll" "$PluginDir\OrvaChart.dll"
     ; The uninstaller removes that copy too.
     WriteRegStr HKCU "${ORVA_UNINSTALL_KEY}" "PluginCopy" "$PluginDir\OrvaChart.dll"
+    ; The plug-in links OrvaLink.dll, which Windows looks for beside the charting program and on
+    ; PATH, not beside the plug-in: the install folder goes on the user's PATH.
+    ReadRegStr $0 HKCU "Environment" "Path"
+    ${If} $0 == ""
+      WriteRegExpandStr HKCU "Environment" "Path" "$INSTDIR"
+    ${Else}
+      WriteRegExpandStr HKCU "Environment" "Path" "$0;$INSTDIR"
+    ${EndIf}
+    WriteRegStr HKCU "${ORVA_UNINSTALL_KEY}" "PathEntry" "$INSTDIR"
+    SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=1000
   ${EndIf}
 SectionEnd
 
@@ -128,6 +141,19 @@ Section "Uninstall"
   ReadRegStr $0 HKCU "${ORVA_UNINSTALL_KEY}" "PluginCopy"
   ${If} $0 != ""
     Delete "$0"
+  ${EndIf}
+  ; The PATH entry that the plug-in's copy added, and only that.
+  ReadRegStr $0 HKCU "${ORVA_UNINSTALL_KEY}" "PathEntry"
+  ${If} $0 != ""
+    ReadRegStr $1 HKCU "Environment" "Path"
+    ${If} $1 == $0
+      DeleteRegValue HKCU "Environment" "Path"
+    ${Else}
+      ${UnStrRep} $2 "$1;" "$0;" ""
+      StrCpy $3 $2 -1  ; without the ";" added for the search
+      WriteRegExpandStr HKCU "Environment" "Path" "$3"
+    ${EndIf}
+    SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=1000
   ${EndIf}
   DeleteRegValue HKCU "${ORVA_SERVER_KEY}" "ServerPath"
   DeleteRegKey /ifempty HKCU "${ORVA_SERVER_KEY}"

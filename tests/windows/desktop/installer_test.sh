@@ -15,13 +15,13 @@ make_prefix
 export WINEDEBUG=-all
 drive=$WINEPREFIX/drive_c
 folder="$drive/Orva Test"
-plugins="$drive/Charts/Plugins"
+plugins="$drive/Charts/bin"
 
 cp "$SETUP" "$drive/setup.exe"
 # Through the command interpreter, which hands the setup program its command line as written:
 # /D= takes the rest of the line, spaces included, and no quotes.
 check "the silent setup succeeds" \
-  wine cmd /c 'C:\setup.exe /S /PLUGINDIR=C:\Charts\Plugins /D=C:\Orva Test'
+  wine cmd /c 'C:\setup.exe /S /PLUGINDIR=C:\Charts\bin /D=C:\Orva Test'
 
 for file in OrvaHost.exe OrvaCore.dll OrvaLink.dll OrvaChart.dll orvactl.exe Uninstall.exe \
   ModelDrv/10-naive.def include/client/orva_link.h; do
@@ -51,10 +51,22 @@ forecasts() { grep -q '^Naive: result 1' <<<"$answer" && grep -q 'step 5  foreca
 check "OrvaLink.dll from the install folder forecasts" forecasts
 check "through the server that it started" server_answers
 
+if [ "$ARCH" = x86 ]; then
+  # A charting program loads the plug-in from its folder; the chart host looks for it in ../bin.
+  # OrvaLink.dll, which the plug-in links, is found on the user's PATH.
+  mkdir -p "$drive/Charts/host"
+  cp "$BIN/orva-chart.exe" "$drive/Charts/host/"
+  (cd "$drive/Charts/host" && wine orva-chart.exe --list >"$WORK/list" 2>&1)
+  loads() { tr -d '\r' <"$WORK/list" | grep -qF 'Plug-in:   C:\Charts\bin\OrvaChart.dll'; }
+  check "the charting program loads the plug-in copy with OrvaLink.dll on PATH" loads
+fi
+
 # The uninstaller copies itself away and returns at once: wait for its work.
 wine "C:\\Orva Test\\Uninstall.exe" /S
 check "the uninstaller removes the install folder" eventually 30 test ! -e "$folder"
 check "and the plug-in copy" test ! -e "$plugins/OrvaChart.dll"
 check "and the registry value" eval '! registered | grep -q ServerPath'
+on_path() { wine reg query 'HKCU\Environment' /v Path 2>/dev/null | grep -qF 'C:\Orva Test'; }
+check "and the PATH entry" eval '! on_path'
 check "and the server is stopped" eval '! server_answers'
 end_test
