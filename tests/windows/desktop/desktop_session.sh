@@ -51,9 +51,17 @@ start_desktop() {
   XVFB_PID=$!
   eventually 10 test -s "$WORK/display" || { echo "Xvfb did not start"; exit 1; }
   export DISPLAY=":$(cat "$WORK/display")"
-  trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
-  TRAYER_PID=$!
-  eventually 10 panel_window >/dev/null || { echo "trayer did not start"; exit 1; }
+  # Wine docks its icons only into a notification area that is there when they are added.
+  local attempt
+  for attempt in 1 2; do
+    trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>"$WORK/trayer.err" &
+    TRAYER_PID=$!
+    eventually 20 "$BUILD_DIR/tests/windows/desktop/tray_selection" && break
+    echo "trayer did not take the system tray selection (attempt $attempt):" \
+      "$(kill -0 $TRAYER_PID 2>/dev/null && echo running || echo ended)" "$(cat "$WORK/trayer.err")"
+    kill "$TRAYER_PID" 2>/dev/null
+    [ "$attempt" = 2 ] && exit 1
+  done
 
   make_prefix
 }
