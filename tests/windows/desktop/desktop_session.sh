@@ -21,6 +21,7 @@ finish() {
   rm -rf "$WORK"
 }
 trap finish EXIT
+trap 'exit 143' TERM INT  # a test that runs out of time still ends what it started
 
 ok() { echo "ok: $*"; }
 fail() {
@@ -56,7 +57,8 @@ start_desktop() {
   for attempt in 1 2; do
     trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>"$WORK/trayer.err" &
     TRAYER_PID=$!
-    eventually 20 "$BUILD_DIR/tests/windows/desktop/tray_selection" && break
+    # Every X client here has a time limit: a display that stops answering fails the test.
+    eventually 20 timeout 3 "$BUILD_DIR/tests/windows/desktop/tray_selection" && break
     echo "trayer did not take the system tray selection (attempt $attempt):" \
       "$(kill -0 $TRAYER_PID 2>/dev/null && echo running || echo ended)" "$(cat "$WORK/trayer.err")"
     kill "$TRAYER_PID" 2>/dev/null
@@ -86,7 +88,7 @@ make_prefix() {
 }
 
 # xwininfo's line for every window, as "ID NAME (CLASS) GEOMETRY"; a window with name `key`.
-window_lines() { xwininfo -root -tree 2>/dev/null; }
+window_lines() { timeout 5 xwininfo -root -tree 2>/dev/null; }
 window_id() { window_lines | grep -aF "\"$1\":" | awk '{print $1; exit}'; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 named_viewable() {
