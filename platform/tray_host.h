@@ -60,18 +60,23 @@ class TrayHost {
   // gives the same identifier in every program of the desktop. 0 when it cannot be registered.
   unsigned register_message(const char* name);
 
-  // Loads the popup menu (`count` items, copied). False when it cannot be made.
-  bool load_menu(const TrayMenuItem* items, int count);
+  // Loads the popup menu (`count` items, copied). Where programs carry resources (Windows), the
+  // first popup of the program's menu resource `resource` is taken instead when it has one (0:
+  // none); the items describe the same menu. False when it cannot be made.
+  bool load_menu(const TrayMenuItem* items, int count, int resource = 0);
   // Opens the loaded menu with its top-left corner at (x, y) in screen coordinates (moved so that
   // it stays on the screen), with item `default_item` as the default (shown bold). Items are
-  // chosen with the left button; a chosen item arrives as a command. Returns at once.
+  // chosen with the left button; a chosen item arrives as a command. Returns at once, or, where
+  // the system's menus are modal (Windows), when the menu has closed; events go on arriving
+  // meanwhile.
   void show_menu(int default_item, int x, int y);
   // Closes the menu if it is open and releases it.
   void destroy_menu();
 
-  // Adds the notification icon with `tooltip`. False when no notification area takes it; it is
-  // then not added later either.
-  bool add_icon(const TrayImage& icon, const char* tooltip);
+  // Adds the notification icon with `tooltip`. Where programs carry resources, the program's
+  // icon resource `resource` is shown instead of `icon` when it has one (0: none). False when
+  // no notification area takes it; it is then not added later either.
+  bool add_icon(const TrayImage& icon, const char* tooltip, int resource = 0);
   // Removes the notification icon if it is there.
   void remove_icon();
 

@@ -3,7 +3,7 @@
 #   scripts/install-deps.sh [--bench] [--windows]
 #     --bench     adds what the benchmarks compare against (R)
 #     --windows   adds the Windows cross-build and its tests: MinGW-w64 and Wine, 64- and 32-bit
-#                 (the i386 architecture is enabled for wine32)
+#                 (the i386 architecture is enabled for wine32), and NSIS for the setup programs
 set -euo pipefail
 
 packages=(
@@ -24,7 +24,8 @@ for option in "$@"; do
     --windows)
       windows=1
       packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
-                 binutils-mingw-w64-i686 wine wine64 wine32:i386)
+                 binutils-mingw-w64-i686 wine wine64 wine32:i386
+                 nsis x11-utils python3 libx11-dev)  # setup programs; the desktop tests
       ;;
     *) echo "unknown option: $option" >&2; exit 2 ;;
   esac

@@ -75,9 +75,10 @@ void run_tray(bool has_address, std::string address, bool with_display) {
   // A shutdown that started before the window was known has not closed it: close it here.
   if (g_tray_closing && g_tray_window.exchange(nullptr) == host.get()) host->close();
 
-  TrayWindow window(host.get(), host->load_menu(kTrayMenu, kTrayMenuCount));
+  TrayWindow window(host.get(), host->load_menu(kTrayMenu, kTrayMenuCount, kTrayMenuResource));
   const std::string tooltip = build_tooltip(kTrayTitle, has_address ? address.c_str() : nullptr);
-  host->add_icon(tray_icon_image(), tooltip.c_str());  // without a notification area: no icon
+  host->add_icon(tray_icon_image(), tooltip.c_str(),
+                 kTrayIconResource);  // without a notification area: no icon
   host->run(window);
   host->remove_icon();
   host->destroy_menu();

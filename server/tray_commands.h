@@ -3,11 +3,13 @@
 #ifndef ORVA_SERVER_TRAY_COMMANDS_H
 #define ORVA_SERVER_TRAY_COMMANDS_H
 
+#include "server/tray_resource_ids.h"
+
 namespace orva {
 
-constexpr int kCommandStop = 40001;            // "&Stop"
-constexpr int kCommandServiceManager = 40003;  // "&Service Manager"
-constexpr int kCommandTerminate = 40004;       // "&Terminate"
+constexpr int kCommandStop = ORVA_COMMAND_STOP;                       // "&Stop"
+constexpr int kCommandServiceManager = ORVA_COMMAND_SERVICE_MANAGER;  // "&Service Manager"
+constexpr int kCommandTerminate = ORVA_COMMAND_TERMINATE;             // "&Terminate"
 
 // 40003 asks for the controller window (the serve loop shows it at its next pass); 40001 sends
 // the server a "Server-Stop" request and returns when it has answered; 40004 ends the process at

@@ -10,10 +10,10 @@
 namespace orva {
 
 const TrayMenuItem kTrayMenu[kTrayMenuCount] = {
-    {kCommandServiceManager, "&Service Manager"},
+    {kCommandServiceManager, ORVA_LABEL_SERVICE_MANAGER},
     {0, nullptr},
-    {kCommandStop, "&Stop"},
-    {kCommandTerminate, "&Terminate"},
+    {kCommandStop, ORVA_LABEL_STOP},
+    {kCommandTerminate, ORVA_LABEL_TERMINATE},
 };
 
 namespace {

@@ -3,11 +3,14 @@
 #define ORVA_SERVER_TRAY_RESOURCES_H
 
 #include "platform/tray_host.h"
+#include "server/tray_resource_ids.h"
 
 namespace orva {
 
 // String 1: the start of the tooltip.
-constexpr const char* kTrayTitle = "Orva Vavarira Duvara";
+constexpr const char* kTrayTitle = ORVA_TRAY_TITLE;
+constexpr int kTrayIconResource = ORVA_TRAY_ICON_RESOURCE;
+constexpr int kTrayMenuResource = ORVA_TRAY_MENU_RESOURCE;
 
 // Menu 104, popup "tray": "&Service Manager", a separator, "&Stop", "&Terminate".
 constexpr int kTrayMenuCount = 4;

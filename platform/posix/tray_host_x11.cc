@@ -96,7 +96,7 @@ unsigned TrayHost::register_message(const char* name) {
   return static_cast<unsigned>(atom);
 }
 
-bool TrayHost::load_menu(const TrayMenuItem* items, int count) {
+bool TrayHost::load_menu(const TrayMenuItem* items, int count, int /*resource*/) {
   Impl* impl = impl_.get();
   impl->menu = std::make_unique<X11PopupMenu>(
       impl->display, items, count, [impl](int command) { impl->commands.push_back(command); });
@@ -112,7 +112,7 @@ void TrayHost::show_menu(int default_item, int x, int y) {
 
 void TrayHost::destroy_menu() { impl_->menu.reset(); }
 
-bool TrayHost::add_icon(const TrayImage& image, const char* tooltip) {
+bool TrayHost::add_icon(const TrayImage& image, const char* tooltip, int /*resource*/) {
   Impl* impl = impl_.get();
   impl->icon =
       std::make_unique<X11TrayIcon>(impl->display, image, tooltip, [impl](TrayIconEvent event) {

@@ -90,7 +90,7 @@ Script& script() {
 void log_line(const std::string& text) {
   const char* path = std::getenv("ORVA_FAKE_LOG");
   if (!path) return;
-  if (FILE* f = std::fopen(path, "a")) {
+  if (FILE* f = std::fopen(path, "ab")) {  // one line ending on every system
     std::fprintf(f, "%s\n", text.c_str());
     std::fclose(f);
   }

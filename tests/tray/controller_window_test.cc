@@ -1,5 +1,7 @@
 // The controller window built in-process on a private display: its widget tree (sizes, labels,
 // boxes, states), the solver lists by kind, and the show and hide rules of the controller pass.
+// The same test runs on Windows (under Wine), where the toolkit reaches the desktop by itself
+// and the scripted fake solver library is linked into the program.
 // clang-format off
 // The test framework comes before the X headers, whose macros would break it.
 #include <gtest/gtest.h>
@@ -19,19 +21,46 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "solver/nx_solver.h"
-#include "tests/support/test_env.h"
+#include "tests/core/temp_folder.h"
+#if !defined(_WIN32)
 #include "tests/tray/x_session.h"
+#endif
 
 namespace orva {
 namespace {
 
-using orva_test::TempDir;
-using orva_test::XSession;
+using orva_test::TempFolder;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void set_variable(const char* name, const std::string& value) {
+#if defined(_WIN32)
+  _putenv_s(name, value.c_str());
+#else
+  setenv(name, value.c_str(), 1);
+#endif
+}
+
+// Why the window tests cannot run here ("" when they can).
+std::string missing_tools() {
+#if defined(_WIN32)
+  return "";
+#else
+  return orva_test::missing_window_tools(false);
+#endif
+}
 
 // Every kind of solver, one whose name starts with the list's format character, and a target
 // at the last index.
@@ -52,41 +81,53 @@ std::vector<std::string> lines(Fl_Browser* list) {
 class ControllerWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!orva_test::missing_window_tools(false).empty()) return;
-    files_ = new TempDir;
-    orva_test::write_file(files_->file("fake.script"), kScript);
-    setenv("ORVA_FAKE_SCRIPT", files_->file("fake.script").c_str(), 1);
-    setenv("ORVA_FAKE_LOG", files_->file("fake.log").c_str(), 1);
-    x_ = new XSession;
+    if (!missing_tools().empty()) return;
+    files_ = new TempFolder;
+    files_->write("fake.script", kScript);
+    set_variable("ORVA_FAKE_SCRIPT", file("fake.script"));
+    set_variable("ORVA_FAKE_LOG", file("fake.log"));
+#if !defined(_WIN32)
+    x_ = new orva_test::XSession;
     if (!x_->ok()) return;
     setenv("DISPLAY", x_->name().c_str(), 1);
     fl_open_display();
+#endif
   }
   static void TearDownTestSuite() {
+#if !defined(_WIN32)
     if (fl_display) fl_close_display();  // before its display server goes
     delete x_;
+#endif
     delete files_;
   }
 
   void SetUp() override {
-    const std::string missing = orva_test::missing_window_tools(false);
+    const std::string missing = missing_tools();
     if (!missing.empty()) GTEST_SKIP() << missing;
+#if !defined(_WIN32)
     ASSERT_TRUE(x_ && x_->ok()) << "Xvfb did not start";
+#endif
     c_ = build_controller("localhost", 18041);
   }
+
+  static std::string file(const char* name) { return files_->path() + "/" + name; }
 
   // One controller pass with the test's show-controller flag.
   void pass() { last_ = run_controller_pass(*c_, flag_); }
 
-  static TempDir* files_;
-  static XSession* x_;
+  static TempFolder* files_;
+#if !defined(_WIN32)
+  static orva_test::XSession* x_;
+#endif
   std::unique_ptr<Controller> c_;
   std::atomic<bool> flag_{false};
   bool last_ = false;
 };
 
-TempDir* ControllerWindowTest::files_ = nullptr;
-XSession* ControllerWindowTest::x_ = nullptr;
+TempFolder* ControllerWindowTest::files_ = nullptr;
+#if !defined(_WIN32)
+orva_test::XSession* ControllerWindowTest::x_ = nullptr;
+#endif
 
 TEST_F(ControllerWindowTest, WidgetTreeIsAsDrawn) {
   Fl_Window* w = c_->window;
@@ -180,12 +221,12 @@ TEST_F(ControllerWindowTest, WidgetTreeIsAsDrawn) {
 TEST_F(ControllerWindowTest, ListsTakeEverySolverByKind) {
   ASSERT_EQ(NXNumSolvers(), 6) << "the scripted fake solver library must come first on "
                                   "LD_LIBRARY_PATH (the fake-core folder of the build tree)";
-  orva_test::write_file(files_->file("fake.log"), "");
+  files_->write("fake.log", "");
   fill_solver_lists(*c_);
   EXPECT_EQ(lines(c_->predictors), (std::vector<std::string>{"Alpha", "Delta"}));
   EXPECT_EQ(lines(c_->filters), (std::vector<std::string>{"Beta", "@Epsilon"}));
   EXPECT_EQ(lines(c_->targets), (std::vector<std::string>{"Gamma", "Zeta"}));
-  const std::string log = orva_test::read_file(files_->file("fake.log"));
+  const std::string log = read_file(file("fake.log"));
   for (int i = 0; i < 6; ++i) {
     const std::string call = "NXGetSolverName " + std::to_string(i) + " 260\n";
     EXPECT_NE(log.find(call), std::string::npos) << "index " << i << " fetched\n" << log;
