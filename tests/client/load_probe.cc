@@ -33,7 +33,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,8 +49,15 @@ void count_children(int* children, int* zombies) {
   if (!proc) return;
   while (dirent* e = readdir(proc)) {
     if (!std::isdigit(static_cast<unsigned char>(e->d_name[0]))) continue;
-    std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read with plain stdio: a process that ends meanwhile makes the read fail (ESRCH), which a
+    // file stream would throw as an exception.
+    std::string stat;
+    if (FILE* in = std::fopen((std::string("/proc/") + e->d_name + "/stat").c_str(), "r")) {
+      char chunk[512];
+      size_t n;
+      while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) stat.append(chunk, n);
+      std::fclose(in);
+    }
     const size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
     std::istringstream rest(stat.substr(close + 2));
