@@ -9,8 +9,8 @@ int limit_query(LimitCall call, const char* solver) {
   Exchange exchange;
   int count = 0;
   // The generated calls take texts as char* but only read them.
-  const int status = call(exchange.context(), exchange.endpoint(), nullptr,
-                          const_cast<char*>(solver), &count);
+  const int status =
+      call(exchange.context(), exchange.endpoint(), nullptr, const_cast<char*>(solver), &count);
   return status == SOAP_OK ? count : 0;
 }
 

@@ -89,8 +89,8 @@ NX_API int NX_CALL NXGetSolverName(int iSolverIndex, char* pNameBuffer, int iNam
   return guarded([&] {
     Exchange exchange;
     char* name = nullptr;
-    const int status = soap_call_Orva__Solver_Name(exchange.context(), exchange.endpoint(),
-                                                   nullptr, iSolverIndex, &name);
+    const int status = soap_call_Orva__Solver_Name(exchange.context(), exchange.endpoint(), nullptr,
+                                                   iSolverIndex, &name);
     return orva::link::copy_text_result(status, name, pNameBuffer, iNameLen);
   });
 }
@@ -131,20 +131,20 @@ NX_API int NX_CALL NXSolverMaxNumOutputs(const char* sSolver) {
 NX_API int NX_CALL NXSolverMaxBufferLen(const char* sSolver, int iNumInputs, int iInputLen,
                                         int iNumOutputs, int iForecastLen) {
   orva::library_entered();
-  return orva::link::size_query(soap_call_Orva__Solver_MaxBufferLen, sSolver, iNumInputs,
-                                iInputLen, iNumOutputs, iForecastLen);
+  return orva::link::size_query(soap_call_Orva__Solver_MaxBufferLen, sSolver, iNumInputs, iInputLen,
+                                iNumOutputs, iForecastLen);
 }
 NX_API int NX_CALL NXSolverMaxParamLen(const char* sSolver, int iNumInputs, int iInputLen,
                                        int iNumOutputs, int iForecastLen) {
   orva::library_entered();
-  return orva::link::size_query(soap_call_Orva__Solver_MaxParamLen, sSolver, iNumInputs,
-                                iInputLen, iNumOutputs, iForecastLen);
+  return orva::link::size_query(soap_call_Orva__Solver_MaxParamLen, sSolver, iNumInputs, iInputLen,
+                                iNumOutputs, iForecastLen);
 }
 NX_API int NX_CALL NXSolverMaxReportLen(const char* sSolver, int iNumInputs, int iInputLen,
                                         int iNumOutputs, int iForecastLen) {
   orva::library_entered();
-  return orva::link::size_query(soap_call_Orva__Solver_MaxReportLen, sSolver, iNumInputs,
-                                iInputLen, iNumOutputs, iForecastLen);
+  return orva::link::size_query(soap_call_Orva__Solver_MaxReportLen, sSolver, iNumInputs, iInputLen,
+                                iNumOutputs, iForecastLen);
 }
 NX_API int NX_CALL NXSolverMaxSettingsLen(const char* sSolver, int iNumInputs, int iInputLen,
                                           int iNumOutputs, int iForecastLen) {

@@ -69,7 +69,8 @@ bool valid_name(const std::string& name) {
 
 }  // namespace
 
-bool parse_setting_value(const SettingDescription& setting, const std::string& text, double* value) {
+bool parse_setting_value(const SettingDescription& setting, const std::string& text,
+                         double* value) {
   if (setting.allows_auto && text == "auto") {
     *value = kAutoSetting;
     return true;

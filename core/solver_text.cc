@@ -60,8 +60,8 @@ std::string model_report(const SolverDefinition& def, const std::string& model_t
   if (!settings_ok) settings = def.settings;
   s += "Settings:\n";
   for (const SettingDescription& setting : def.method->settings) {
-    s += "  " + std::string(setting.key) + " = " + format_setting_value(setting, settings[setting.key]) +
-         " (" + setting.description + ")\n";
+    s += "  " + std::string(setting.key) + " = " +
+         format_setting_value(setting, settings[setting.key]) + " (" + setting.description + ")\n";
   }
   if (!model.names_method) {
     s += "Model: none (no fitted parameters of this method given)\n";
@@ -95,7 +95,8 @@ std::string settings_form(const SolverDefinition& def, const std::string& model_
   }
   s += "Settings (\"key = value\" lines in the model parameters override them):\n";
   for (const SettingDescription& setting : def.method->settings) {
-    s += "  " + std::string(setting.key) + " = " + format_setting_value(setting, settings[setting.key]);
+    s += "  " + std::string(setting.key) + " = " +
+         format_setting_value(setting, settings[setting.key]);
     s += setting.integer ? "; whole number " : "; number ";
     s += format_number(setting.min_value) + " to " + format_number(setting.max_value);
     if (setting.allows_auto) s += " or auto";

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Orva and runs every test: the suite of the default build, the same suite under the
+# Checks the formatting of the sources, then builds Orva and runs every test: the suite of the
+# default build, the same suite under the
 # address and undefined-behaviour sanitizers (its own build folder, build-sanitize/), then both
 # Windows cross-builds (x86, x64) and their tests under Wine. Installs the Debian packages it needs
 # when they are missing.
@@ -10,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --windows
+scripts/check-format.sh
 for preset in default sanitize windows-x86 windows-x64; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)"

@@ -81,17 +81,17 @@ void serve(struct soap* soap, bool update, const char* sSolver, const Orva__Calc
   const std::int64_t param_capacity = param_len + kParamSlack;
   std::vector<char> params(static_cast<std::size_t>(param_capacity + 1), 0);
   if (input.sModelParam) {
-    const std::size_t k =
-        std::min<std::size_t>(std::strlen(input.sModelParam), static_cast<std::size_t>(param_capacity));
+    const std::size_t k = std::min<std::size_t>(std::strlen(input.sModelParam),
+                                                static_cast<std::size_t>(param_capacity));
     std::memcpy(params.data(), input.sModelParam, k);
   }
 
   auto* call = update ? NXSolverUpdateForecasts : NXSolverCalculateForecasts;
-  const int status =
-      call(sSolver, input.iNumInputs, input.iInputLen, inputs.data(), input.iNumOutputs,
-           input.iForecastLen, outputs.data(), variances.data(), with_dates ? dates.data() : nullptr,
-           input.sSeriesNames ? names.data() : nullptr, static_cast<int>(model_len), model.data(),
-           static_cast<int>(param_capacity), params.data());
+  const int status = call(sSolver, input.iNumInputs, input.iInputLen, inputs.data(),
+                          input.iNumOutputs, input.iForecastLen, outputs.data(), variances.data(),
+                          with_dates ? dates.data() : nullptr,
+                          input.sSeriesNames ? names.data() : nullptr, static_cast<int>(model_len),
+                          model.data(), static_cast<int>(param_capacity), params.data());
   if (status != 1) return;
 
   if (!fill_array(&result->vdOutputMatrix, outputs) ||

@@ -92,10 +92,10 @@ int Orva__Solver_MaxSettingsLen(struct soap*, char* sSolver, int iNumInputs, int
   return SOAP_OK;
 }
 
-#define ORVA_LIMIT_SERVICE(operation, function)                  \
+#define ORVA_LIMIT_SERVICE(operation, function)                            \
   int Orva__Solver_##operation(struct soap*, char* sSolver, int* iCount) { \
-    *iCount = function(sSolver);                                 \
-    return SOAP_OK;                                              \
+    *iCount = function(sSolver);                                           \
+    return SOAP_OK;                                                        \
   }
 
 ORVA_LIMIT_SERVICE(MinInputLen, NXSolverMinInputLen)

@@ -39,9 +39,9 @@ int run() {
   std::vector<double> product, floor;
   for (int i = 0; i < kRepeats + 1; ++i) {
     const auto start = Clock::now();
-    const int result = link.calculate(kSolver, 1, kValues, inputs.data(), 1, kForecastLen,
-                                      outputs.data(), variances.data(), dates.data(), nullptr, 0,
-                                      nullptr, 0, nullptr);
+    const int result =
+        link.calculate(kSolver, 1, kValues, inputs.data(), 1, kForecastLen, outputs.data(),
+                       variances.data(), dates.data(), nullptr, 0, nullptr, 0, nullptr);
     const double seconds = seconds_between(start, Clock::now());
     if (result != 1) throw std::runtime_error("a forecast call through OrvaLink failed");
     const auto bare_start = Clock::now();

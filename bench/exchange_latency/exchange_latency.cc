@@ -62,8 +62,8 @@ int run() {
                             std::to_string(wire.response.size()) + " B back";
   const double median_ratio = median(product) / median(floor);
   print_row({"Exchange latency", "median of 10,000 liveness checks (" + bytes + ")",
-             micros(median(product)), micros(median(floor)) + " bare loopback",
-             times(median_ratio), goal_text("≤ 1.3×", median_ratio <= kGoalRatio)});
+             micros(median(product)), micros(median(floor)) + " bare loopback", times(median_ratio),
+             goal_text("≤ 1.3×", median_ratio <= kGoalRatio)});
   const double p99_ratio = quantile(product, 0.99) / quantile(floor, 0.99);
   print_row({"Exchange latency", "99th percentile", micros(quantile(product, 0.99)),
              micros(quantile(floor, 0.99)) + " bare loopback", times(p99_ratio), ""});

@@ -44,12 +44,12 @@ int run() {
     throw std::runtime_error("cannot read the server's resident size");
   const double growth = static_cast<double>(late) / static_cast<double>(early);
   char what[160];
-  std::snprintf(what, sizeof what,
-                "resident after 10,000 requests of 10,000 points (%.1f MB in, %.1f MB out; idle %s; "
-                "%s a request)",
-                wire.request.size() / 1e6, wire.response.size() / 1e6,
-                mebibytes(static_cast<double>(idle)).c_str(),
-                with_unit_auto(seconds / kLate).c_str());
+  std::snprintf(
+      what, sizeof what,
+      "resident after 10,000 requests of 10,000 points (%.1f MB in, %.1f MB out; idle %s; "
+      "%s a request)",
+      wire.request.size() / 1e6, wire.response.size() / 1e6,
+      mebibytes(static_cast<double>(idle)).c_str(), with_unit_auto(seconds / kLate).c_str());
   print_row({"Server memory", what, mebibytes(static_cast<double>(late)),
              mebibytes(static_cast<double>(early)) + " after 100", times(growth),
              goal_text("≤ 1.10×", growth <= kGoalGrowth)});

@@ -58,10 +58,10 @@ std::string post_envelope(const std::string& body) {
       "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
       "xmlns:Orva=\"http://localhost:18041\"><SOAP-ENV:Body>" +
       body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
-  const std::string request = "POST / HTTP/1.1\r\nHost: localhost:18041\r\n"
-                              "Content-Type: text/xml; charset=utf-8\r\nContent-Length: " +
-                              std::to_string(envelope.size()) + "\r\nConnection: close\r\n\r\n" +
-                              envelope;
+  const std::string request =
+      "POST / HTTP/1.1\r\nHost: localhost:18041\r\n"
+      "Content-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+      std::to_string(envelope.size()) + "\r\nConnection: close\r\n\r\n" + envelope;
   const int fd = connect_loopback(kServerPort);
   if (fd < 0) return "";
   std::string answer;

@@ -34,8 +34,6 @@ PrivateEnv::PrivateEnv() {
   unsetenv("DISPLAY");
 }
 
-PrivateEnv::~PrivateEnv() {
-  nftw(root_.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
-}
+PrivateEnv::~PrivateEnv() { nftw(root_.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS); }
 
 }  // namespace orva_bench

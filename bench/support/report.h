@@ -21,12 +21,12 @@ struct Row {
 void print_row(const Row& row);
 
 // Text forms of figures.
-std::string micros(double seconds);        // "58.2 µs"
-std::string millis(double seconds);        // "12.4 ms"
+std::string micros(double seconds);                         // "58.2 µs"
+std::string millis(double seconds);                         // "12.4 ms"
 std::string megabytes_per_second(double bytes_per_second);  // "212 MB/s" (10^6 bytes)
-std::string mebibytes(double kib);         // "14.2 MiB" from KiB
-std::string times(double ratio);           // "1.93×"
-std::string with_unit_auto(double seconds);  // µs below 1 ms, ms below 10 s, else s
+std::string mebibytes(double kib);                          // "14.2 MiB" from KiB
+std::string times(double ratio);                            // "1.93×"
+std::string with_unit_auto(double seconds);                 // µs below 1 ms, ms below 10 s, else s
 
 // "met" or "not met" after the goal's text: "≤ 1.3×: met".
 std::string goal_text(const std::string& goal, bool met);

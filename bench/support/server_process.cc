@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "support/build_tree.h"
-#include "tests/support/spawn.h"
 #include "support/loopback.h"
+#include "tests/support/spawn.h"
 
 namespace orva_bench {
 namespace {

@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
   std::vector<char> param(static_cast<size_t>(param_len > 0 ? param_len : 1), '\0');
 
   const int result = NXSolverCalculateForecasts(
-      solver, 1, n, input.data(), 1, horizon, forecast.data(), variance.data(), nullptr, nullptr,
-      0, nullptr, static_cast<int>(param.size()), param.data());
+      solver, 1, n, input.data(), 1, horizon, forecast.data(), variance.data(), nullptr, nullptr, 0,
+      nullptr, static_cast<int>(param.size()), param.data());
   std::printf("%s: result %d\n", solver, result);
   if (result == 1) {
     for (int step = 1; step <= horizon; ++step)

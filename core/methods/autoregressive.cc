@@ -225,13 +225,13 @@ int max_values(const Settings&, int, int num_outputs) {
 
 const MethodDescription& autoregressive_method() {
   static const MethodDescription info = {"autoregressive",
-                                  "Autoregressive model, order by AICc",
-                                  SolverKind::kPredictor,
-                                  {kMaxOrder, kDifference},
-                                  min_len,
-                                  max_values,
-                                  fit,
-                                  apply};
+                                         "Autoregressive model, order by AICc",
+                                         SolverKind::kPredictor,
+                                         {kMaxOrder, kDifference},
+                                         min_len,
+                                         max_values,
+                                         fit,
+                                         apply};
   return info;
 }
 

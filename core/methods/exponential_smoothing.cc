@@ -133,36 +133,38 @@ int max_values(const Settings&, int, int num_outputs) { return (11 + kNoteValues
 
 const MethodDescription& simple_exponential_smoothing_method() {
   static const MethodDescription info = {"ses",
-                                  "Simple exponential smoothing",
-                                  SolverKind::kPredictor,
-                                  {kFitWindow},
-                                  min_len_simple,
-                                  max_values,
-                                  fit<kSimple>,
-                                  apply<kSimple>};
+                                         "Simple exponential smoothing",
+                                         SolverKind::kPredictor,
+                                         {kFitWindow},
+                                         min_len_simple,
+                                         max_values,
+                                         fit<kSimple>,
+                                         apply<kSimple>};
   return info;
 }
 
 const MethodDescription& holt_method() {
-  static const MethodDescription info = {"holt",       "Holt's linear trend", SolverKind::kPredictor,
-                                  {kFitWindow}, min_len_holt,          max_values,
-                                  fit<kHolt>,   apply<kHolt>};
+  static const MethodDescription info = {
+      "holt",       "Holt's linear trend", SolverKind::kPredictor,
+      {kFitWindow}, min_len_holt,          max_values,
+      fit<kHolt>,   apply<kHolt>};
   return info;
 }
 
 const MethodDescription& damped_trend_method() {
-  static const MethodDescription info = {"damped_trend",         "Damped trend exponential smoothing",
-                                  SolverKind::kPredictor, {kFitWindow},
-                                  min_len_damped,         max_values,
-                                  fit<kDamped>,           apply<kDamped>};
+  static const MethodDescription info = {
+      "damped_trend",         "Damped trend exponential smoothing",
+      SolverKind::kPredictor, {kFitWindow},
+      min_len_damped,         max_values,
+      fit<kDamped>,           apply<kDamped>};
   return info;
 }
 
 const MethodDescription& holt_winters_method() {
   static const MethodDescription info = {"holt_winters",         "Additive Holt-Winters",
-                                  SolverKind::kPredictor, {kPeriod, kFitWindow},
-                                  min_len_holt_winters,   max_values,
-                                  fit<kHoltWinters>,      apply<kHoltWinters>};
+                                         SolverKind::kPredictor, {kPeriod, kFitWindow},
+                                         min_len_holt_winters,   max_values,
+                                         fit<kHoltWinters>,      apply<kHoltWinters>};
   return info;
 }
 

@@ -121,13 +121,13 @@ int max_values(const Settings&, int, int num_outputs) { return 6 * num_outputs; 
 
 const MethodDescription& local_level_method() {
   static const MethodDescription info = {"local_level",
-                                  "Local-level Kalman smoother",
-                                  SolverKind::kFilter,
-                                  {},
-                                  min_len,
-                                  max_values,
-                                  fit,
-                                  apply};
+                                         "Local-level Kalman smoother",
+                                         SolverKind::kFilter,
+                                         {},
+                                         min_len,
+                                         max_values,
+                                         fit,
+                                         apply};
   return info;
 }
 

@@ -103,25 +103,25 @@ int max_values(const Settings&, int, int num_outputs) { return 2 * num_outputs; 
 
 const MethodDescription& simple_moving_average_method() {
   static const MethodDescription info = {"sma",
-                                  "Simple moving average",
-                                  SolverKind::kFilter,
-                                  {kWindow},
-                                  min_len,
-                                  max_values,
-                                  fit_nothing,
-                                  apply_simple};
+                                         "Simple moving average",
+                                         SolverKind::kFilter,
+                                         {kWindow},
+                                         min_len,
+                                         max_values,
+                                         fit_nothing,
+                                         apply_simple};
   return info;
 }
 
 const MethodDescription& exponential_moving_average_method() {
   static const MethodDescription info = {"ema",
-                                  "Exponential moving average",
-                                  SolverKind::kFilter,
-                                  {kPeriod},
-                                  min_len,
-                                  max_values,
-                                  fit_nothing,
-                                  apply_exponential};
+                                         "Exponential moving average",
+                                         SolverKind::kFilter,
+                                         {kPeriod},
+                                         min_len,
+                                         max_values,
+                                         fit_nothing,
+                                         apply_exponential};
   return info;
 }
 

@@ -18,7 +18,8 @@ Status fit_nothing(const MethodInput&, ParamMap*) { return kOk; }
 int seasonal_need(int period) { return period + 1; }
 
 Status fit_seasonal(const MethodInput& in, ParamMap* params) {
-  for (int o = 0; o < in.num_outputs; ++o) put_season(params, o, season_to_fit(in, o, seasonal_need));
+  for (int o = 0; o < in.num_outputs; ++o)
+    put_season(params, o, season_to_fit(in, o, seasonal_need));
   return kOk;
 }
 
@@ -98,33 +99,35 @@ int min_len_naive(const Settings&) { return 2; }
 int min_len_drift(const Settings&) { return 3; }
 // Shorter than a season and a step, the seasonal naive method is the naive one.
 int min_len_seasonal(const Settings&) { return seasonal_need(1); }
-int max_values(const Settings&, int, int num_outputs) { return (4 + 1 + kNoteValues) * num_outputs; }
+int max_values(const Settings&, int, int num_outputs) {
+  return (4 + 1 + kNoteValues) * num_outputs;
+}
 
 }  // namespace
 
 const MethodDescription& naive_method() {
   static const MethodDescription info = {"naive",     "Naive (last value)", SolverKind::kPredictor,
-                                  {},          min_len_naive,        max_values,
-                                  fit_nothing, apply_naive};
+                                         {},          min_len_naive,        max_values,
+                                         fit_nothing, apply_naive};
   return info;
 }
 
 const MethodDescription& drift_method() {
   static const MethodDescription info = {"drift",
-                                  "Random walk with drift",
-                                  SolverKind::kPredictor,
-                                  {},
-                                  min_len_drift,
-                                  max_values,
-                                  fit_drift,
-                                  apply_drift};
+                                         "Random walk with drift",
+                                         SolverKind::kPredictor,
+                                         {},
+                                         min_len_drift,
+                                         max_values,
+                                         fit_drift,
+                                         apply_drift};
   return info;
 }
 
 const MethodDescription& seasonal_naive_method() {
   static const MethodDescription info = {"seasonal_naive", "Seasonal naive", SolverKind::kPredictor,
-                                  {kPeriod},        min_len_seasonal, max_values,
-                                  fit_seasonal,     apply_seasonal};
+                                         {kPeriod},        min_len_seasonal, max_values,
+                                         fit_seasonal,     apply_seasonal};
   return info;
 }
 

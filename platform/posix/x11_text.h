@@ -16,8 +16,8 @@ struct MnemonicText {
 };
 MnemonicText parse_mnemonic(const char* label);
 
-// The pixel of the colour `colour` ("#rrggbb") in the display's default colormap; `fallback` when it
-// cannot be had.
+// The pixel of the colour `colour` ("#rrggbb") in the display's default colormap; `fallback` when
+// it cannot be had.
 unsigned long named_pixel(Display* display, const char* colour, unsigned long fallback);
 
 // A regular and a bold font of one display. Where the server has no bold font the bold one is

@@ -24,8 +24,8 @@ long socket_receive(SocketHandle s, char* buffer, std::size_t n, bool wait) {
     if (ready < 0) return kSocketFailed;
     if (ready == 0) return kSocketWouldWait;
   }
-  const int got = recv(static_cast<SOCKET>(s), buffer,
-                       static_cast<int>(std::min<std::size_t>(n, 1 << 30)), 0);
+  const int got =
+      recv(static_cast<SOCKET>(s), buffer, static_cast<int>(std::min<std::size_t>(n, 1 << 30)), 0);
   return got == SOCKET_ERROR ? kSocketFailed : got;
 }
 
@@ -37,8 +37,8 @@ long socket_send(SocketHandle s, const char* data, std::size_t n, bool wait, boo
       if (ready < 0) return sent ? static_cast<long>(sent) : kSocketFailed;
       if (ready == 0) return sent ? static_cast<long>(sent) : kSocketWouldWait;
     }
-    const std::size_t chunk = wait ? std::min<std::size_t>(n - sent, 1 << 30)
-                                   : std::min(n - sent, kSendChunk);
+    const std::size_t chunk =
+        wait ? std::min<std::size_t>(n - sent, 1 << 30) : std::min(n - sent, kSendChunk);
     const int put = send(static_cast<SOCKET>(s), data + sent, static_cast<int>(chunk), 0);
     if (put == SOCKET_ERROR) return sent ? static_cast<long>(sent) : kSocketFailed;
     sent += static_cast<std::size_t>(put);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tests/chart/fake_solver_calls.h"
 #include "chart/indicator.h"
+#include "tests/chart/fake_solver_calls.h"
 #include "tests/chart/test_chart.h"
 
 namespace orva_test {

@@ -35,8 +35,9 @@ int StubSolverServer::name_requests() const {
 std::string StubSolverServer::answer(const RecordedRequest& request) const {
   const std::string operation = request.operation();
   if (operation == "Server-IsActive")
-    return soap_answer("<Orva:Server-IsActiveResponse><bResult>true</bResult>"
-                       "</Orva:Server-IsActiveResponse>");
+    return soap_answer(
+        "<Orva:Server-IsActiveResponse><bResult>true</bResult>"
+        "</Orva:Server-IsActiveResponse>");
   if (operation == "Solvers-Count")
     return soap_answer(count_response("Solvers-Count", static_cast<int>(names_.size())));
   if (operation == "Solver-Name") {

@@ -18,10 +18,10 @@ TEST(ForecastExampleTest, BothBuildsPrintTheSame) {
   ASSERT_TRUE(server.listening());
   for (const char* solver : {"Exponential Smoothing", "Holt Linear Trend", "Naive"}) {
     SCOPED_TRACE(solver);
-    const ProgramRun direct = run_program(build_path("bin/forecast_example_core"), {solver},
-                                          env.environment());
-    const ProgramRun linked = run_program(build_path("bin/forecast_example_link"), {solver},
-                                          env.environment());
+    const ProgramRun direct =
+        run_program(build_path("bin/forecast_example_core"), {solver}, env.environment());
+    const ProgramRun linked =
+        run_program(build_path("bin/forecast_example_link"), {solver}, env.environment());
     EXPECT_EQ(direct.exit_code, 0) << direct.err;
     EXPECT_EQ(linked.exit_code, 0) << linked.err;
     EXPECT_NE(direct.out.find(std::string(solver) + ": result 1"), std::string::npos) << direct.out;

@@ -23,9 +23,7 @@ class LinkAddressTest : public ::testing::Test {
   UserEnv env_;
 };
 
-TEST_F(LinkAddressTest, StartsAtTheServersAddress) {
-  EXPECT_EQ(nx.address_at_load, kDefault);
-}
+TEST_F(LinkAddressTest, StartsAtTheServersAddress) { EXPECT_EQ(nx.address_at_load, kDefault); }
 
 // The stored address is the library's own buffer: the same pointer always shows the current text.
 TEST_F(LinkAddressTest, SetAddressStoresShortEnoughTextsAndKeepsTheRest) {
@@ -59,12 +57,9 @@ TEST_F(LinkAddressTest, OnlyTheServersOwnNameForItselfWorks) {
     const char* address;
     bool works;
   } cases[] = {
-      {"http://localhost:18041", true},
-      {"http://LocalHost:18041", true},
-      {"HTTP://LOCALHOST:18041", true},
-      {"http://127.0.0.1:18041", false},
-      {"http://localhost:18041/", false},
-      {"", false},
+      {"http://localhost:18041", true},   {"http://LocalHost:18041", true},
+      {"HTTP://LOCALHOST:18041", true},   {"http://127.0.0.1:18041", false},
+      {"http://localhost:18041/", false}, {"", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("address \"") + c.address + "\"");
@@ -114,9 +109,16 @@ TEST_F(LinkAddressTest, TheLivenessCheckIsTrueOnlyForAnAnswerOfTrue) {
     std::string reply;
     bool active;
   } cases[] = {
-      {"true", soap_answer("<Orva:Server-IsActiveResponse><bResult>true</bResult></Orva:Server-IsActiveResponse>"), true},
-      {"false", soap_answer("<Orva:Server-IsActiveResponse><bResult>false</bResult></Orva:Server-IsActiveResponse>"), false},
-      {"no result", soap_answer("<Orva:Server-IsActiveResponse></Orva:Server-IsActiveResponse>"), false},
+      {"true",
+       soap_answer(
+           "<Orva:Server-IsActiveResponse><bResult>true</bResult></Orva:Server-IsActiveResponse>"),
+       true},
+      {"false",
+       soap_answer(
+           "<Orva:Server-IsActiveResponse><bResult>false</bResult></Orva:Server-IsActiveResponse>"),
+       false},
+      {"no result", soap_answer("<Orva:Server-IsActiveResponse></Orva:Server-IsActiveResponse>"),
+       false},
       {"fault", fault_answer("SOAP-ENV:Server", "broken"), false},
       {"not XML", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello", false},
       {"closed unanswered", "", false},

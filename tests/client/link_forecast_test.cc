@@ -23,9 +23,8 @@ namespace orva_test {
 namespace {
 
 const double kInf = HUGE_VAL;
-const std::vector<std::string> kForecastExchanges = {"Solver-MaxForecastLen", "Server-IsActive",
-                                                     "Server-IsActive",
-                                                     "Solver-CalculateForecasts"};
+const std::vector<std::string> kForecastExchanges = {
+    "Solver-MaxForecastLen", "Server-IsActive", "Server-IsActive", "Solver-CalculateForecasts"};
 
 std::vector<double> ramp(int n, double from) {
   std::vector<double> v;
@@ -73,9 +72,10 @@ std::string calc_output(const Answer& a) {
 // A listener that answers the length query with `max_forecast_len` and both forecast operations
 // with `answer`.
 RecordingListener::Answer forecast_script(int max_forecast_len, const Answer& answer) {
-  return scripted({{"Solver-MaxForecastLen", count_response("Solver-MaxForecastLen", max_forecast_len)},
-                   {"Solver-CalculateForecasts", calc_output(answer)},
-                   {"Solver-UpdateForecasts", calc_output(answer)}});
+  return scripted(
+      {{"Solver-MaxForecastLen", count_response("Solver-MaxForecastLen", max_forecast_len)},
+       {"Solver-CalculateForecasts", calc_output(answer)},
+       {"Solver-UpdateForecasts", calc_output(answer)}});
 }
 
 std::string text_of(const RecordedRequest& r, const std::string& element) {
@@ -121,11 +121,11 @@ struct Call {
     std::vector<char> name_buffer;
     if (names) name_buffer.assign(names->c_str(), names->c_str() + names->size() + 1);
     const auto fn = update ? nx.NXSolverUpdateForecasts : nx.NXSolverCalculateForecasts;
-    const int r = fn(solver.c_str(), inputs, len, in.data(), outputs, horizon,
-                     with_out ? out.data() : nullptr, with_var ? var.data() : nullptr,
-                     with_dates ? dates.data() : nullptr, names ? name_buffer.data() : nullptr,
-                     model_len, with_model ? model.data() : nullptr, param_len,
-                     with_param ? param.data() : nullptr);
+    const int r =
+        fn(solver.c_str(), inputs, len, in.data(), outputs, horizon,
+           with_out ? out.data() : nullptr, with_var ? var.data() : nullptr,
+           with_dates ? dates.data() : nullptr, names ? name_buffer.data() : nullptr, model_len,
+           with_model ? model.data() : nullptr, param_len, with_param ? param.data() : nullptr);
     if (names) names = std::string(name_buffer.data());
     return r;
   }
@@ -171,7 +171,8 @@ TEST_F(LinkForecastTest, APredictorGetsFillValuesForEveryOutputAndTheCallersTime
   EXPECT_EQ(text_of(r, "iNumOutputs"), "1");
   EXPECT_EQ(text_of(r, "iForecastLen"), "5");
   EXPECT_EQ(array_items(r.body, "vdInputMatrix"), ramp(10, 1));
-  EXPECT_EQ(array_items(r.body, "vdOutputMatrix"), repeat(15, kInf)) << "a predictor's known values stay home";
+  EXPECT_EQ(array_items(r.body, "vdOutputMatrix"), repeat(15, kInf))
+      << "a predictor's known values stay home";
   EXPECT_EQ(array_items(r.body, "vdVarianceMatrix"), repeat(15, kInf));
   EXPECT_EQ(array_items(r.body, "vdDateTime"), ramp(10, 100));
   EXPECT_EQ(text_of(r, "sSeriesNames"), "<absent>");
@@ -234,13 +235,21 @@ TEST_F(LinkForecastTest, ValuesAreCopiedBackWithinTheCallersSizes) {
     Answer answer;
     std::vector<double> out, var, dates;
   } cases[] = {
-      {"more than the sizes", {std::nullopt, std::nullopt, ramp(20, 1), ramp(20, 31), ramp(20, 61)},
-       ramp(15, 1), ramp(15, 31), ramp(15, 61)},
-      {"fewer than the sizes", {std::nullopt, std::nullopt, ramp(7, 1), ramp(3, 31), ramp(12, 61)},
-       join(ramp(7, 1), repeat(8, 7)), join(ramp(3, 31), repeat(12, 0.7)),
+      {"more than the sizes",
+       {std::nullopt, std::nullopt, ramp(20, 1), ramp(20, 31), ramp(20, 61)},
+       ramp(15, 1),
+       ramp(15, 31),
+       ramp(15, 61)},
+      {"fewer than the sizes",
+       {std::nullopt, std::nullopt, ramp(7, 1), ramp(3, 31), ramp(12, 61)},
+       join(ramp(7, 1), repeat(8, 7)),
+       join(ramp(3, 31), repeat(12, 0.7)),
        join(ramp(12, 61), ramp(3, 112))},
-      {"no time stamps", {std::nullopt, std::nullopt, ramp(15, 1), ramp(15, 31), {}},
-       ramp(15, 1), ramp(15, 31), ramp(15, 100)},
+      {"no time stamps",
+       {std::nullopt, std::nullopt, ramp(15, 1), ramp(15, 31), {}},
+       ramp(15, 1),
+       ramp(15, 31),
+       ramp(15, 100)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

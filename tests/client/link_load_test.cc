@@ -50,7 +50,9 @@ class LinkLoadTest : public ::testing::Test {
     return report;
   }
 
-  static long load_ms(const Report& r) { return r.count("load_ms") ? std::stol(r.at("load_ms")) : -1; }
+  static long load_ms(const Report& r) {
+    return r.count("load_ms") ? std::stol(r.at("load_ms")) : -1;
+  }
 
   // A launcher registered as the server program, in a folder and under a name with spaces.
   static Launcher registered_launcher(const UserEnv& env, bool then_server) {

@@ -19,11 +19,15 @@ namespace {
 constexpr int kException = static_cast<int>(0x80000000u);
 const std::string kLongName(150, 'L');
 
-// Limits in the fake library's order: MAXFC MINFC MININ MAXIN MINNI MAXNI MINNO MAXNO BUFLEN PARAMLEN
-const std::string kScript = "solver Alpha 11 12 13 14 15 16 17 18 19 20\n"
-                            "solver Target -3 0 1 2 3 4 5 6 7 8\n"
-                            "solver " + kLongName + " 1 1 1 1 1 1 1 1 1 1\n"
-                            "solver Ninechars 1 1 1 1 1 1 1 1 1 1\n";
+// Limits in the fake library's order: MAXFC MINFC MININ MAXIN MINNI MAXNI MINNO MAXNO BUFLEN
+// PARAMLEN
+const std::string kScript =
+    "solver Alpha 11 12 13 14 15 16 17 18 19 20\n"
+    "solver Target -3 0 1 2 3 4 5 6 7 8\n"
+    "solver " +
+    kLongName +
+    " 1 1 1 1 1 1 1 1 1 1\n"
+    "solver Ninechars 1 1 1 1 1 1 1 1 1 1\n";
 
 class LinkSolverFunctionsTest : public ::testing::Test {
  protected:
@@ -61,10 +65,14 @@ TEST_F(LinkSolverFunctionsTest, EachLimitReachesItsOwnLibraryFunctionAndComesBac
       {"NXSolverMaxNumInputs", nx.NXSolverMaxNumInputs, 16},
       {"NXSolverMinNumOutputs", nx.NXSolverMinNumOutputs, 17},
       {"NXSolverMaxNumOutputs", nx.NXSolverMaxNumOutputs, 18},
-      {"NXSolverMaxBufferLen", [&](const char* s) { return nx.NXSolverMaxBufferLen(s, 2, 10, 3, 5); }, 19},
-      {"NXSolverMaxParamLen", [&](const char* s) { return nx.NXSolverMaxParamLen(s, 2, 10, 3, 5); }, 20},
-      {"NXSolverMaxReportLen", [&](const char* s) { return nx.NXSolverMaxReportLen(s, 2, 10, 3, 5); }, 19},
-      {"NXSolverMaxSettingsLen", [&](const char* s) { return nx.NXSolverMaxSettingsLen(s, 2, 10, 3, 5); }, 20},
+      {"NXSolverMaxBufferLen",
+       [&](const char* s) { return nx.NXSolverMaxBufferLen(s, 2, 10, 3, 5); }, 19},
+      {"NXSolverMaxParamLen", [&](const char* s) { return nx.NXSolverMaxParamLen(s, 2, 10, 3, 5); },
+       20},
+      {"NXSolverMaxReportLen",
+       [&](const char* s) { return nx.NXSolverMaxReportLen(s, 2, 10, 3, 5); }, 19},
+      {"NXSolverMaxSettingsLen",
+       [&](const char* s) { return nx.NXSolverMaxSettingsLen(s, 2, 10, 3, 5); }, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.function);
@@ -126,8 +134,12 @@ TEST_F(LinkSolverFunctionsTest, SolverNamesAreCopiedBackWithinTheCallersCapacity
     int capacity;
     std::string expected;
   } cases[] = {
-      {2, 100, std::string(99, 'L')}, {2, 260, kLongName}, {2, 1, ""},
-      {3, 10, "Ninechars"},           {3, 9, "Ninechar"},  {0, 6, "Alpha"},
+      {2, 100, std::string(99, 'L')},
+      {2, 260, kLongName},
+      {2, 1, ""},
+      {3, 10, "Ninechars"},
+      {3, 9, "Ninechar"},
+      {0, 6, "Alpha"},
       {99, 20, ""},  // no such solver: the library wrote no name, and the answer is empty
   };
   for (const auto& c : cases) {
@@ -161,40 +173,42 @@ std::string text_of(const RecordedRequest& r, const std::string& element) {
 
 // The model bytes travel as standard Base64: 4 characters for every started group of 3 bytes.
 TEST_F(LinkSolverFunctionsTest, ModelBytesTravelAsBase64) {
-  RecordingListener listener(scripted(
-      {{"Solver-ModelReport",
-        "<Orva:Solver-ModelReportResponse><pReportBuffer>a report</pReportBuffer>"
-        "</Orva:Solver-ModelReportResponse>"}}));
+  RecordingListener listener(
+      scripted({{"Solver-ModelReport",
+                 "<Orva:Solver-ModelReportResponse><pReportBuffer>a report</pReportBuffer>"
+                 "</Orva:Solver-ModelReportResponse>"}}));
   ASSERT_TRUE(listener.listening());
   const struct {
     const char* bytes;
     int length;
     std::string text;
   } cases[] = {
-      {nullptr, 5, ""},       {"Man", 0, ""},         {"Man", -3, ""},
-      {"M", 1, "TQ=="},       {"Ma", 2, "TWE="},      {"Man", 3, "TWFu"},
-      {"Many", 4, "TWFueQ=="}, {"\xff\xfe\xfd", 3, "//79"}, {"\0\0", 2, "AAA="},
-      {"any carnal pleas", 16, "YW55IGNhcm5hbCBwbGVhcw=="},
+      {nullptr, 5, ""},        {"Man", 0, ""},
+      {"Man", -3, ""},         {"M", 1, "TQ=="},
+      {"Ma", 2, "TWE="},       {"Man", 3, "TWFu"},
+      {"Many", 4, "TWFueQ=="}, {"\xff\xfe\xfd", 3, "//79"},
+      {"\0\0", 2, "AAA="},     {"any carnal pleas", 16, "YW55IGNhcm5hbCBwbGVhcw=="},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("model of " + std::to_string(c.length) + " bytes");
     char report[64] = "";
-    EXPECT_EQ(nx.NXSolverModelReport("Alpha", sizeof report, report, c.length,
-                                     reinterpret_cast<const unsigned char*>(c.bytes), 0, "p", 0, "r"),
-              1);
+    EXPECT_EQ(
+        nx.NXSolverModelReport("Alpha", sizeof report, report, c.length,
+                               reinterpret_cast<const unsigned char*>(c.bytes), 0, "p", 0, "r"),
+        1);
     EXPECT_STREQ(report, "a report");
     EXPECT_EQ(text_of(listener.last("Solver-ModelReport"), "pModelBuffer"), c.text);
   }
 }
 
 TEST_F(LinkSolverFunctionsTest, ReportAndFormRequestsCarryTheCallersTexts) {
-  RecordingListener listener(scripted(
-      {{"Solver-ModelReport",
-        "<Orva:Solver-ModelReportResponse><pReportBuffer>the whole report</pReportBuffer>"
-        "</Orva:Solver-ModelReportResponse>"},
-       {"Solver-SettingsForm",
-        "<Orva:Solver-SettingsFormResponse><pFormBuffer>a form</pFormBuffer>"
-        "</Orva:Solver-SettingsFormResponse>"}}));
+  RecordingListener listener(
+      scripted({{"Solver-ModelReport",
+                 "<Orva:Solver-ModelReportResponse><pReportBuffer>the whole report</pReportBuffer>"
+                 "</Orva:Solver-ModelReportResponse>"},
+                {"Solver-SettingsForm",
+                 "<Orva:Solver-SettingsFormResponse><pFormBuffer>a form</pFormBuffer>"
+                 "</Orva:Solver-SettingsFormResponse>"}}));
   ASSERT_TRUE(listener.listening());
   const unsigned char model[] = {'M', 'a', 'n'};
   char report[9] = "";

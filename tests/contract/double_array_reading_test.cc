@@ -26,8 +26,9 @@ struct Outcome {
 
 // Reads `array` (the vdOutputMatrix element) inside an answer envelope whose "xsi" and "xsd"
 // declarations are `xsi_decl` and `xsd_decl`, as a client reads it.
-Outcome read_array(const std::string& array, const std::string& xsi_decl = std::string("xmlns:xsi=\"") +
-                                                                   kSchemaInstance + "\"",
+Outcome read_array(const std::string& array,
+                   const std::string& xsi_decl = std::string("xmlns:xsi=\"") + kSchemaInstance +
+                                                 "\"",
                    const std::string& xsd_decl = std::string("xmlns:xsd=\"") + kSchema + "\"") {
   orva::ServiceNamespaces ns;
   orva::bind_service_namespaces(&ns, orva::kDefaultEndpoint);
@@ -60,8 +61,8 @@ Outcome read_array(const std::string& array, const std::string& xsi_decl = std::
 }
 
 std::string array_of(const std::string& items) {
-  return "<vdOutputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[3]\">" + items +
-         "</vdOutputMatrix>";
+  return "<vdOutputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[3]\">" +
+         items + "</vdOutputMatrix>";
 }
 
 bool same_bits(double a, double b) {
@@ -75,18 +76,42 @@ void expect_same(const Outcome& a, const Outcome& b, const std::string& what) {
   ASSERT_EQ(a.ok, b.ok) << what;
   ASSERT_EQ(a.values.size(), b.values.size()) << what;
   for (size_t i = 0; i < a.values.size(); ++i)
-    EXPECT_TRUE(same_bits(a.values[i], b.values[i])) << what << " at " << i << ": " << a.values[i]
-                                                     << " vs " << b.values[i];
+    EXPECT_TRUE(same_bits(a.values[i], b.values[i]))
+        << what << " at " << i << ": " << a.values[i] << " vs " << b.values[i];
 }
 
 // Every item text, in each start tag that the plain path may take, reads as it does in a start tag
 // that only the toolkit reads (a blank before the ">").
 TEST(DoubleArrayReading, PlainItemsReadAsTheToolkitReadsThem) {
-  const char* texts[] = {"1",      "-0",       "0.1",  "5.",   "1E5",   "2.5e-3", "INF",
-                         "-INF",   "NaN",      "inf",  "+INF", "nan",   "+1",     ".5",
-                         " 7 ",    "\n8\t",    "0x10", "1e400", "-1e400", "1e-400", "4.9E-324",
-                         "&#49;",  "1<!-- a -->2", "<![CDATA[3]]>", "one", "1,5", "",
-                         "99.613915468619467", "1.7976931348623157E+308"};
+  const char* texts[] = {"1",
+                         "-0",
+                         "0.1",
+                         "5.",
+                         "1E5",
+                         "2.5e-3",
+                         "INF",
+                         "-INF",
+                         "NaN",
+                         "inf",
+                         "+INF",
+                         "nan",
+                         "+1",
+                         ".5",
+                         " 7 ",
+                         "\n8\t",
+                         "0x10",
+                         "1e400",
+                         "-1e400",
+                         "1e-400",
+                         "4.9E-324",
+                         "&#49;",
+                         "1<!-- a -->2",
+                         "<![CDATA[3]]>",
+                         "one",
+                         "1,5",
+                         "",
+                         "99.613915468619467",
+                         "1.7976931348623157E+308"};
   const char* tags[] = {"<item>", "<item xsi:type=\"xsd:double\">"};
   const char* slow_tags[] = {"<item >", "<item xsi:type=\"xsd:double\" >"};
   for (const char* text : texts) {
@@ -156,14 +181,16 @@ TEST(DoubleArrayReading, TypedItemsFollowThePrefixBindingsOfTheMessage) {
       {"xmlns:xsi=\"http://www.w3.org/1999/XMLSchema-instance\"",
        "xmlns:xsd=\"http://www.w3.org/1999/XMLSchema\""},
       {xsi, "xmlns:xsd=\"urn:not-the-schema\" xmlns:s=\"http://www.w3.org/2001/XMLSchema\""},
-      {"xmlns:xsi=\"urn:not-the-instance\" xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"", xsd},
+      {"xmlns:xsi=\"urn:not-the-instance\" xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"",
+       xsd},
       {xsi, ""},
   };
   for (const auto& b : bindings) {
     // The same message with items that only the toolkit reads.
-    const std::string slow = array_of("<item xsi:type=\"xsd:double\" >1.5</item>"
-                                      "<item xsi:type=\"xsd:double\" >1.5</item>"
-                                      "<item xsi:type=\"xsd:double\" >1.5</item>");
+    const std::string slow = array_of(
+        "<item xsi:type=\"xsd:double\" >1.5</item>"
+        "<item xsi:type=\"xsd:double\" >1.5</item>"
+        "<item xsi:type=\"xsd:double\" >1.5</item>");
     expect_same(read_array(array, b.xsi_decl, b.xsd_decl), read_array(slow, b.xsi_decl, b.xsd_decl),
                 b.xsi_decl + " " + b.xsd_decl);
   }
@@ -192,8 +219,7 @@ TEST(DoubleArrayReading, LongArraysReadExactlyAcrossBufferEnds) {
       items + "</vdOutputMatrix>");
   ASSERT_TRUE(got.ok);
   ASSERT_EQ(got.values.size(), values.size());
-  for (size_t i = 0; i < values.size(); ++i)
-    ASSERT_TRUE(same_bits(got.values[i], values[i])) << i;
+  for (size_t i = 0; i < values.size(); ++i) ASSERT_TRUE(same_bits(got.values[i], values[i])) << i;
 }
 
 }  // namespace

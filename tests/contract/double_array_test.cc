@@ -36,7 +36,8 @@ class Context : public ::testing::Test {
         "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:Orva=\"http://localhost:18041\">"
-        "<SOAP-ENV:Body>" + element + "</SOAP-ENV:Body></SOAP-ENV:Envelope>");
+        "<SOAP-ENV:Body>" +
+        element + "</SOAP-ENV:Body></SOAP-ENV:Envelope>");
     soap_.is = &in;
     const bool ok = !soap_begin_recv(&soap_) && !soap_envelope_begin_in(&soap_) &&
                     !soap_recv_header(&soap_) && !soap_body_begin_in(&soap_) &&
@@ -96,8 +97,9 @@ TEST_F(Context, EmptyRecordIsThreeDimensionedArraysAndNoStrings) {
 }
 
 TEST_F(Context, ValuesRoundTripExactlyWithInfinities) {
-  const double values[] = {HUGE_VAL, -HUGE_VAL, 0.1, -0.0, 1e-308, 4.9e-324, 1.7976931348623157e308,
-                           123456789.123456789, -2.5};
+  const double values[] = {
+      HUGE_VAL, -HUGE_VAL, 0.1, -0.0, 1e-308, 4.9e-324, 1.7976931348623157e308, 123456789.123456789,
+      -2.5};
   Orva__CalcOutput output;
   soap_default_Orva__CalcOutput(&soap_, &output);
   const int n = sizeof values / sizeof values[0];
@@ -132,16 +134,23 @@ TEST_F(Context, ReadingAcceptsDoubleAndAnyTypesOnly) {
     bool ok;
     int count;
   } cases[] = {
-      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:double[2]\"><item>1</item><item>2</item></vdOutputMatrix>",
+      {"<vdOutputMatrix "
+       "SOAP-ENC:arrayType=\"xsd:double[2]\"><item>1</item><item>2</item></vdOutputMatrix>",
        true, 2},
-      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:anyType[1]\"><item>1</item></vdOutputMatrix>", true, 1},
-      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:ur-type[1]\"><item>1</item></vdOutputMatrix>", true, 1},
+      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:anyType[1]\"><item>1</item></vdOutputMatrix>",
+       true, 1},
+      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:ur-type[1]\"><item>1</item></vdOutputMatrix>",
+       true, 1},
       {"<vdOutputMatrix><item>1</item><item>2</item><item>3</item></vdOutputMatrix>", true, 3},
-      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:string[1]\"><item>1</item></vdOutputMatrix>", false, 0},
-      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:double[1]\"><item>one</item></vdOutputMatrix>", false, 0},
-      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:double[1]\"><item>1</item><item>2</item></vdOutputMatrix>",
+      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:string[1]\"><item>1</item></vdOutputMatrix>",
        false, 0},
-      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:double[999999999999]\"><item>1</item></vdOutputMatrix>",
+      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:double[1]\"><item>one</item></vdOutputMatrix>",
+       false, 0},
+      {"<vdOutputMatrix "
+       "SOAP-ENC:arrayType=\"xsd:double[1]\"><item>1</item><item>2</item></vdOutputMatrix>",
+       false, 0},
+      {"<vdOutputMatrix "
+       "SOAP-ENC:arrayType=\"xsd:double[999999999999]\"><item>1</item></vdOutputMatrix>",
        false, 0},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,6 @@
 // Text forms of doubles: what the writer produces, and what the plain reader takes or leaves.
+#include "contract/double_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,8 +8,6 @@
 #include <limits>
 #include <random>
 #include <string>
-
-#include "contract/double_text.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 // Client connections: a new connection per exchange to the endpoint's host, and remembered
 // addresses that stop answering, reported as the toolkit reports a failed connection.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -56,9 +55,10 @@ class OneShotServer {
         endpoint() +
         "\"><SOAP-ENV:Body><Orva:Server-IsActiveResponse><bResult>true</bResult>"
         "</Orva:Server-IsActiveResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n"
-                               "Content-Length: " + std::to_string(body.size()) +
-                               "\r\nConnection: close\r\n\r\n" + body;
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
     close(fd);
   }

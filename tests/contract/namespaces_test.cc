@@ -1,8 +1,8 @@
+#include "contract/namespaces.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "contract/namespaces.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <cmath>
 
-#include "tests/core/fixtures/arima_reference.h"
-#include "tests/core/fixtures/r_reference.h"
 #include "core/numeric/arima_search.h"
 #include "core/numeric/seasonal_tests.h"
+#include "tests/core/fixtures/arima_reference.h"
+#include "tests/core/fixtures/r_reference.h"
 
 namespace {
 

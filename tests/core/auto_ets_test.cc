@@ -6,11 +6,11 @@
 #include <random>
 #include <string>
 
+#include "core/numeric/ets_estimate.h"
+#include "core/numeric/ets_model.h"
 #include "tests/core/core_test_support.h"
 #include "tests/core/fixtures/r_ets_reference.h"
 #include "tests/core/fixtures/r_reference.h"
-#include "core/numeric/ets_estimate.h"
-#include "core/numeric/ets_model.h"
 
 namespace {
 

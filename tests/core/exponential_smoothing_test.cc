@@ -142,12 +142,12 @@ TEST_F(ExponentialSmoothingTest, HoltWintersOnFewerThanTwoSeasonsRunsAsHoltAndSa
       << text;
   // The same numbers as Holt's linear trend with the same weights.
   Call holt("Holt Linear Trend", y, 5);
-  holt.set_param_text("method = holt\nout1.alpha = " +
-                      std::to_string(param_number(text, "out1.alpha")) + "\nout1.beta = " +
-                      std::to_string(param_number(text, "out1.beta")) + "\n");
+  holt.set_param_text(
+      "method = holt\nout1.alpha = " + std::to_string(param_number(text, "out1.alpha")) +
+      "\nout1.beta = " + std::to_string(param_number(text, "out1.beta")) + "\n");
   hw.set_param_text("method = holt_winters\nperiod = 52\nout1.period = 1\nout1.alpha = " +
-                    std::to_string(param_number(text, "out1.alpha")) + "\nout1.beta = " +
-                    std::to_string(param_number(text, "out1.beta")) + "\n");
+                    std::to_string(param_number(text, "out1.alpha")) +
+                    "\nout1.beta = " + std::to_string(param_number(text, "out1.beta")) + "\n");
   ASSERT_EQ(holt.update(), 1);
   ASSERT_EQ(hw.update(), 1);
   for (int i = 0; i < 65; ++i) EXPECT_NEAR(hw.value(0, i), holt.value(0, i), 1e-9) << i;

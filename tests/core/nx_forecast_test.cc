@@ -112,8 +112,9 @@ TEST_F(NxForecastTest, RejectedCallsLeaveEveryBufferAsItWas) {
        [](Args* a) {
          a->solver = "Seasonal";
          a->input_len = 10;  // two seasons of 6 need 12
-         a->text("method = holt_winters\nout1.period = 6\nout1.alpha = 0.5\nout1.beta = 0.1\n"
-                 "out1.gamma = 0.1\n");
+         a->text(
+             "method = holt_winters\nout1.period = 6\nout1.alpha = 0.5\nout1.beta = 0.1\n"
+             "out1.gamma = 0.1\n");
        }},
       {"target with too few known values", false,
        [](Args* a) {

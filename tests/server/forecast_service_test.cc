@@ -26,7 +26,8 @@ std::string number(double v) {
 }
 
 std::string array(const char* name, const std::vector<double>& values) {
-  std::string xml = std::string("<") + name + " xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[" +
+  std::string xml = std::string("<") + name +
+                    " xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[" +
                     std::to_string(values.size()) + "]\">";
   for (double v : values) xml += "<item xsi:type=\"xsd:double\">" + number(v) + "</item>";
   return xml + "</" + name + ">";
@@ -51,8 +52,9 @@ std::string forecast_envelope(const Request& r) {
   input += "<usModelBuffer></usModelBuffer>";
   input += array("vdInputMatrix", r.in) + array("vdOutputMatrix", r.out) +
            array("vdVarianceMatrix", r.var) + array("vdDateTime", r.dates);
-  return envelope("<Orva:" + op + "><sSolver>" + r.solver + "</sSolver><Input xsi:type=\"Orva:CalcInput\">" +
-                  input + "</Input></Orva:" + op + ">");
+  return envelope("<Orva:" + op + "><sSolver>" + r.solver +
+                  "</sSolver><Input xsi:type=\"Orva:CalcInput\">" + input + "</Input></Orva:" + op +
+                  ">");
 }
 
 std::vector<double> ramp(int n, double from = 1) {
@@ -68,8 +70,7 @@ std::string logged(const std::string& log, const std::string& field) {
   const size_t at = log.find(" " + field + "=", call);
   if (at == std::string::npos) return "<no field>";
   const size_t start = at + field.size() + 2;
-  const size_t end =
-      log[start] == '[' ? log.find(']', start) + 1 : log.find_first_of(" \n", start);
+  const size_t end = log[start] == '[' ? log.find(']', start) + 1 : log.find_first_of(" \n", start);
   return log.substr(start, end - start);
 }
 
@@ -90,9 +91,11 @@ class Forecast : public ::testing::Test {
  protected:
   // Limits: MAXFC MINFC MININ MAXIN MINNI MAXNI MINNO MAXNO BUFLEN PARAMLEN
   void start(const std::string& extra = "") {
-    env_.use_fake_core("solver Alpha 12 1 3 100000 1 7 1 2 16 64\n"
-                       "solver Smooth 0 0 2 500 1 1 1 1 8 32\n"
-                       "solver Fit -1 -5 4 900 1 6 1 2 24 20\n" + extra);
+    env_.use_fake_core(
+        "solver Alpha 12 1 3 100000 1 7 1 2 16 64\n"
+        "solver Smooth 0 0 2 500 1 1 1 1 8 32\n"
+        "solver Fit -1 -5 4 900 1 6 1 2 24 20\n" +
+        extra);
     server_ = std::make_unique<Server>(env_);
     ASSERT_TRUE(server_->listening());
   }
@@ -169,7 +172,9 @@ TEST_F(Forecast, WithoutDatesTheLibraryGetsNullAndTheAnswerHasNone) {
   EXPECT_EQ(logged(log(), "param"), "\"\"");
   EXPECT_EQ(array_items(reply.body, "vdOutputMatrix"), std::vector<double>(15, 7.0));
   EXPECT_EQ(array_items(reply.body, "vdVarianceMatrix"), std::vector<double>(15, 7.0));
-  EXPECT_TRUE(has(reply.body, "<vdDateTime xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[0]\"></vdDateTime>"))
+  EXPECT_TRUE(has(
+      reply.body,
+      "<vdDateTime xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[0]\"></vdDateTime>"))
       << reply.body;
   EXPECT_TRUE(has(reply.body, "<sModelParam>alpha=0.5</sModelParam>"));
   EXPECT_FALSE(has(reply.body, "<sSeriesNames"));
@@ -184,7 +189,8 @@ TEST_F(Forecast, AnswerCarriesSpanDatesNamesAndAnEmptyParamText) {
   r.names = "series";
   const HttpReply reply = send(r);
   ASSERT_EQ(reply.status, 200);
-  EXPECT_EQ(array_items(reply.body, "vdDateTime"), join(ramp(10, 1000), std::vector<double>(5, 99)));
+  EXPECT_EQ(array_items(reply.body, "vdDateTime"),
+            join(ramp(10, 1000), std::vector<double>(5, 99)));
   EXPECT_TRUE(has(reply.body, "<sSeriesNames>ab</sSeriesNames>")) << reply.body;
   EXPECT_TRUE(has(reply.body, "<sModelParam/>")) << "present even when empty";
   // Record order on the wire.
@@ -197,7 +203,8 @@ TEST_F(Forecast, AnswerCarriesSpanDatesNamesAndAnEmptyParamText) {
   EXPECT_LT(param, out);
   EXPECT_LT(out, var);
   EXPECT_LT(var, dates);
-  EXPECT_TRUE(has(reply.body, "<Orva:CalcOutput>")) << "the record is the response element, untyped";
+  EXPECT_TRUE(has(reply.body, "<Orva:CalcOutput>"))
+      << "the record is the response element, untyped";
 }
 
 TEST_F(Forecast, DatesTheLibraryLeavesAloneStayInfinite) {
@@ -222,15 +229,19 @@ TEST(ForecastFailures, EveryLibraryFailureIsTheEmptyRecord) {
     r.names = "x";
     const HttpReply reply = post(forecast_envelope(r));
     EXPECT_EQ(reply.status, 200) << result;
-    EXPECT_TRUE(has(reply.body,
-                    "<Orva:CalcOutput>"
-                    "<vdOutputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[0]\"></vdOutputMatrix>"
-                    "<vdVarianceMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[0]\"></vdVarianceMatrix>"
-                    "<vdDateTime xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[0]\"></vdDateTime>"
-                    "</Orva:CalcOutput>"))
+    EXPECT_TRUE(has(
+        reply.body,
+        "<Orva:CalcOutput>"
+        "<vdOutputMatrix xsi:type=\"SOAP-ENC:Array\" "
+        "SOAP-ENC:arrayType=\"xsd:double[0]\"></vdOutputMatrix>"
+        "<vdVarianceMatrix xsi:type=\"SOAP-ENC:Array\" "
+        "SOAP-ENC:arrayType=\"xsd:double[0]\"></vdVarianceMatrix>"
+        "<vdDateTime xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[0]\"></vdDateTime>"
+        "</Orva:CalcOutput>"))
         << result << ": " << reply.body;
     // The server is still there for the next client.
-    EXPECT_EQ(post(envelope("<Orva:Server-Stop><iDummy>0</iDummy></Orva:Server-Stop>")).status, 200);
+    EXPECT_EQ(post(envelope("<Orva:Server-Stop><iDummy>0</iDummy></Orva:Server-Stop>")).status,
+              200);
     EXPECT_EQ(server.process().wait_exit(10), 0) << result;
   }
 }

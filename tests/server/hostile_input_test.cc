@@ -21,15 +21,17 @@ bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-const std::string kCount =
-    envelope("<Orva:Solvers-Count><iDummy>0</iDummy></Orva:Solvers-Count>");
+const std::string kCount = envelope("<Orva:Solvers-Count><iDummy>0</iDummy></Orva:Solvers-Count>");
 
-std::string forecast(int inputs, int len, int outputs, int horizon, const std::string& arrays = "") {
-  return envelope("<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input>"
-                  "<iNumInputs>" + std::to_string(inputs) + "</iNumInputs><iInputLen>" +
-                  std::to_string(len) + "</iInputLen><iNumOutputs>" + std::to_string(outputs) +
-                  "</iNumOutputs><iForecastLen>" + std::to_string(horizon) + "</iForecastLen>" +
-                  arrays + "</Input></Orva:Solver-CalculateForecasts>");
+std::string forecast(int inputs, int len, int outputs, int horizon,
+                     const std::string& arrays = "") {
+  return envelope(
+      "<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input>"
+      "<iNumInputs>" +
+      std::to_string(inputs) + "</iNumInputs><iInputLen>" + std::to_string(len) +
+      "</iInputLen><iNumOutputs>" + std::to_string(outputs) + "</iNumOutputs><iForecastLen>" +
+      std::to_string(horizon) + "</iForecastLen>" + arrays +
+      "</Input></Orva:Solver-CalculateForecasts>");
 }
 
 int connect_loopback() {
@@ -290,11 +292,14 @@ std::vector<BrokenMessage> broken_messages() {
       {"CutHonestLength", "cut in the middle, honest length",
        head + "Content-Length: 200\r\n\r\n" + whole.substr(0, 200)},
       {"CutLongerLengthClaimed", "cut in the middle, longer length claimed",
-       head + "Content-Length: " + std::to_string(whole.size()) + "\r\n\r\n" + whole.substr(0, 300)},
-      {"BinaryNoise", "binary noise", head + "Content-Length: 64\r\n\r\n" + std::string(64, '\x01')},
+       head + "Content-Length: " + std::to_string(whole.size()) + "\r\n\r\n" +
+           whole.substr(0, 300)},
+      {"BinaryNoise", "binary noise",
+       head + "Content-Length: 64\r\n\r\n" + std::string(64, '\x01')},
       {"NoBody", "no body at all", head + "Content-Length: 0\r\n\r\n"},
       {"NotHttp", "not HTTP", "\x16\x03\x01\x02\x00 hello\r\n\r\n"},
-      {"HugeHeaderLine", "huge header line", "POST / HTTP/1.1\r\nX-Long: " + std::string(100000, 'a') + "\r\n\r\n"},
+      {"HugeHeaderLine", "huge header line",
+       "POST / HTTP/1.1\r\nX-Long: " + std::string(100000, 'a') + "\r\n\r\n"},
   };
 }
 
@@ -360,10 +365,10 @@ TEST_F(Hostile, LargeRequestsReleaseTheirMemory) {
   const pid_t pid = server_->process().pid();
   std::string items;
   for (int i = 0; i < 200000; ++i) items += "<item>" + std::to_string(i) + ".5</item>";
-  const std::string request =
-      forecast(1, 200000, 1, 10,
-               "<vdInputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[200000]\">" +
-                   items + "</vdInputMatrix>");
+  const std::string request = forecast(
+      1, 200000, 1, 10,
+      "<vdInputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[200000]\">" +
+          items + "</vdInputMatrix>");
   ASSERT_EQ(post(request).status, 200);
   const long after_first = resident_kb(pid);
   for (int i = 0; i < 5; ++i) ASSERT_EQ(post(request).status, 200);

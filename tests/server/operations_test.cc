@@ -32,16 +32,15 @@ TEST_F(Operations, EachAnswersAsTheCatalogueSays) {
   struct Case {
     const char* request;  // inside the operation element
     const char* operation;
-    const char* answer;   // expected inside the response
-    const char* logged;   // expected in the library's log, or ""
+    const char* answer;  // expected inside the response
+    const char* logged;  // expected in the library's log, or ""
   } cases[] = {
       {"<iDummy>5</iDummy>", "Server-IsActive", "<bResult xsi:type=\"boolean\">true</bResult>", ""},
       {"<iDummy>0</iDummy>", "Server-Address", "<psName>http://localhost:18041</psName>", ""},
       {"<iDummy>5</iDummy>", "Solvers-Count", "<iCount>3</iCount>", "NXNumSolvers"},
       {"<iSolverIndex>2</iSolverIndex>", "Solver-Name", "<sSolver>Fit</sSolver>",
        "NXGetSolverName 2 260"},
-      {"<iSolverIndex>7</iSolverIndex>", "Solver-Name", "<sSolver/>",
-       "NXGetSolverName 7 260"},
+      {"<iSolverIndex>7</iSolverIndex>", "Solver-Name", "<sSolver/>", "NXGetSolverName 7 260"},
       {"", "Solver-Name", "<sSolver>Alpha</sSolver>", "NXGetSolverName 0 260"},
       {"<sSolver>Alpha</sSolver><iNumInputs>1</iNumInputs><iInputLen>20</iInputLen>"
        "<iNumOutputs>1</iNumOutputs><iForecastLen>3</iForecastLen>",
@@ -82,7 +81,8 @@ TEST_F(Operations, EachAnswersAsTheCatalogueSays) {
     const std::string op = c.operation;
     const HttpReply reply = post(envelope("<Orva:" + op + ">" + c.request + "</Orva:" + op + ">"));
     EXPECT_EQ(reply.status, 200) << op;
-    EXPECT_TRUE(has(reply.body, "<Orva:" + op + "Response>" + c.answer + "</Orva:" + op + "Response>"))
+    EXPECT_TRUE(
+        has(reply.body, "<Orva:" + op + "Response>" + c.answer + "</Orva:" + op + "Response>"))
         << op << " " << c.request << ": " << reply.body;
     if (*c.logged) {
       EXPECT_TRUE(has(env_.read_fake_log(), c.logged)) << op << ": " << env_.read_fake_log();

@@ -47,26 +47,29 @@ TEST_F(Wire, ServiceUriIsTheAddressLetterCaseAside) {
     } else {
       EXPECT_EQ(reply.status, 500) << c.what;
       EXPECT_TRUE(has(reply.body, "<faultcode>SOAP-ENV:Client</faultcode>")) << c.what;
-      EXPECT_TRUE(has(reply.body,
-                      "<faultstring>Method 'Orva:Solvers-Count' not implemented</faultstring>"))
+      EXPECT_TRUE(
+          has(reply.body, "<faultstring>Method 'Orva:Solvers-Count' not implemented</faultstring>"))
           << c.what << ": " << reply.body;
     }
   }
 }
 
 TEST_F(Wire, AnyPrefixBoundToTheAddressIsTheServiceNamespace) {
-  const std::string body = "<x:Solvers-Count xmlns:x=\"http://localhost:18041\">"
-                           "<iDummy>0</iDummy></x:Solvers-Count>";
+  const std::string body =
+      "<x:Solvers-Count xmlns:x=\"http://localhost:18041\">"
+      "<iDummy>0</iDummy></x:Solvers-Count>";
   const HttpReply reply = post(envelope(body));
   EXPECT_EQ(reply.status, 200);
   EXPECT_TRUE(has(reply.body, "<iCount>2</iCount>")) << reply.body;
 }
 
 TEST_F(Wire, UnknownOperationGetsTheUnmatchedFault) {
-  const HttpReply reply = post(envelope("<Orva:Solver-Explode><iDummy>0</iDummy></Orva:Solver-Explode>"));
+  const HttpReply reply =
+      post(envelope("<Orva:Solver-Explode><iDummy>0</iDummy></Orva:Solver-Explode>"));
   EXPECT_EQ(reply.status, 500);
   EXPECT_TRUE(has(reply.body, "<faultcode>SOAP-ENV:Client</faultcode>"));
-  EXPECT_TRUE(has(reply.body, "<faultstring>Method 'Orva:Solver-Explode' not implemented</faultstring>"))
+  EXPECT_TRUE(
+      has(reply.body, "<faultstring>Method 'Orva:Solver-Explode' not implemented</faultstring>"))
       << reply.body;
 }
 
@@ -116,7 +119,8 @@ TEST_F(Wire, BrokenRequestsGetFaultsAndTheServerGoesOn) {
   for (const Case& c : cases) {
     const HttpReply reply = post(c.envelope);
     EXPECT_EQ(reply.status, 500) << c.what << ": " << reply.head;
-    EXPECT_TRUE(has(reply.body, std::string("<faultcode>") + c.code)) << c.what << ": " << reply.body;
+    EXPECT_TRUE(has(reply.body, std::string("<faultcode>") + c.code))
+        << c.what << ": " << reply.body;
     if (*c.text) {
       EXPECT_TRUE(has(reply.body, std::string("<faultstring>") + c.text + "</faultstring>"))
           << c.what << ": " << reply.body;
@@ -235,7 +239,8 @@ TEST_F(Wire, AnySoapActionOrNoneIsServed) {
 
 TEST_F(Wire, AnswerEnvelopeForm) {
   const HttpReply reply = post(envelope(kCount));
-  EXPECT_EQ(reply.body.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope", 0), 0u)
+  EXPECT_EQ(reply.body.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope", 0),
+            0u)
       << reply.body;
   const std::string declarations =
       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
@@ -264,7 +269,9 @@ TEST_F(Wire, TextsTravelAsUtf8Unchanged) {
   const std::string body =
       "<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input><iNumInputs>1</iNumInputs>"
       "<iInputLen>3</iInputLen><iNumOutputs>1</iNumOutputs><iForecastLen>1</iForecastLen>"
-      "<sSeriesNames>" + names + "</sSeriesNames>"
+      "<sSeriesNames>" +
+      names +
+      "</sSeriesNames>"
       "<vdInputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[3]\">"
       "<item>1</item><item>2</item><item>3</item></vdInputMatrix></Input>"
       "</Orva:Solver-CalculateForecasts>";
@@ -292,13 +299,15 @@ TEST(WireTexts, SolverNamesBeyondLatin1ComeBackWhole) {
 
 TEST_F(Wire, OneRequestPerConnection) {
   const std::string one = envelope(kCount);
-  const std::string request = "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/xml\r\n"
-                              "Content-Length: " + std::to_string(one.size()) + "\r\n\r\n" + one;
+  const std::string request =
+      "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/xml\r\n"
+      "Content-Length: " +
+      std::to_string(one.size()) + "\r\n\r\n" + one;
   const HttpReply reply = raw_exchange(request + request);
   EXPECT_EQ(reply.status, 200);
   size_t answers = 0;
-  for (size_t at = 0; (at = reply.body.find("<Orva:Solvers-CountResponse>", at)) != std::string::npos;
-       ++at)
+  for (size_t at = 0;
+       (at = reply.body.find("<Orva:Solvers-CountResponse>", at)) != std::string::npos; ++at)
     ++answers;
   EXPECT_EQ(answers, 1u) << reply.body;
   EXPECT_EQ(reply.body.find("HTTP/1.1"), std::string::npos) << "no second answer on the connection";

@@ -125,8 +125,7 @@ int limit(const char* function, const char* name, int which) {
   return f ? f->limits[which] : 0;
 }
 
-int size_query(const char* function, const char* name, int ni, int len, int no, int fl,
-               int which) {
+int size_query(const char* function, const char* name, int ni, int len, int no, int fl, int which) {
   const FakeSolver* f = find(name);
   log_line(std::string(function) + " " + text_arg(name) + " " + std::to_string(ni) + " " +
            std::to_string(len) + " " + std::to_string(no) + " " + std::to_string(fl));
@@ -200,14 +199,26 @@ NX_API int NX_CALL NXGetSolverName(int index, char* buffer, int size) {
   buffer[size - 1] = '\0';
   return 1;
 }
-NX_API int NX_CALL NXSolverMaxForecastLen(const char* s) { return limit("NXSolverMaxForecastLen", s, 0); }
-NX_API int NX_CALL NXSolverMinForecastLen(const char* s) { return limit("NXSolverMinForecastLen", s, 1); }
+NX_API int NX_CALL NXSolverMaxForecastLen(const char* s) {
+  return limit("NXSolverMaxForecastLen", s, 0);
+}
+NX_API int NX_CALL NXSolverMinForecastLen(const char* s) {
+  return limit("NXSolverMinForecastLen", s, 1);
+}
 NX_API int NX_CALL NXSolverMinInputLen(const char* s) { return limit("NXSolverMinInputLen", s, 2); }
 NX_API int NX_CALL NXSolverMaxInputLen(const char* s) { return limit("NXSolverMaxInputLen", s, 3); }
-NX_API int NX_CALL NXSolverMinNumInputs(const char* s) { return limit("NXSolverMinNumInputs", s, 4); }
-NX_API int NX_CALL NXSolverMaxNumInputs(const char* s) { return limit("NXSolverMaxNumInputs", s, 5); }
-NX_API int NX_CALL NXSolverMinNumOutputs(const char* s) { return limit("NXSolverMinNumOutputs", s, 6); }
-NX_API int NX_CALL NXSolverMaxNumOutputs(const char* s) { return limit("NXSolverMaxNumOutputs", s, 7); }
+NX_API int NX_CALL NXSolverMinNumInputs(const char* s) {
+  return limit("NXSolverMinNumInputs", s, 4);
+}
+NX_API int NX_CALL NXSolverMaxNumInputs(const char* s) {
+  return limit("NXSolverMaxNumInputs", s, 5);
+}
+NX_API int NX_CALL NXSolverMinNumOutputs(const char* s) {
+  return limit("NXSolverMinNumOutputs", s, 6);
+}
+NX_API int NX_CALL NXSolverMaxNumOutputs(const char* s) {
+  return limit("NXSolverMaxNumOutputs", s, 7);
+}
 NX_API int NX_CALL NXSolverMaxBufferLen(const char* s, int a, int b, int c, int d) {
   return size_query("NXSolverMaxBufferLen", s, a, b, c, d, 8);
 }
@@ -222,25 +233,24 @@ NX_API int NX_CALL NXSolverMaxSettingsLen(const char* s, int a, int b, int c, in
 }
 NX_API int NX_CALL NXSolverCalculateForecasts(const char* s, int ni, int len, const double* in,
                                               int no, int fl, double* out, double* var,
-                                              double* dates, char* names, int ml,
-                                              unsigned char* m, int pl, char* p) {
-  return forecast("NXSolverCalculateForecasts", s, ni, len, in, no, fl, out, var, dates, names,
-                  ml, m, pl, p);
-}
-NX_API int NX_CALL NXSolverUpdateForecasts(const char* s, int ni, int len, const double* in,
-                                           int no, int fl, double* out, double* var,
-                                           double* dates, char* names, int ml, unsigned char* m,
-                                           int pl, char* p) {
-  return forecast("NXSolverUpdateForecasts", s, ni, len, in, no, fl, out, var, dates, names, ml,
+                                              double* dates, char* names, int ml, unsigned char* m,
+                                              int pl, char* p) {
+  return forecast("NXSolverCalculateForecasts", s, ni, len, in, no, fl, out, var, dates, names, ml,
                   m, pl, p);
+}
+NX_API int NX_CALL NXSolverUpdateForecasts(const char* s, int ni, int len, const double* in, int no,
+                                           int fl, double* out, double* var, double* dates,
+                                           char* names, int ml, unsigned char* m, int pl, char* p) {
+  return forecast("NXSolverUpdateForecasts", s, ni, len, in, no, fl, out, var, dates, names, ml, m,
+                  pl, p);
 }
 NX_API int NX_CALL NXSolverModelReport(const char* s, int, char*, int, const unsigned char*, int,
                                        const char*, int, const char*) {
   log_line("NXSolverModelReport " + text_arg(s));
   return 0;
 }
-NX_API int NX_CALL NXSolverSettingsForm(const char* s, int, char*, int, const unsigned char*,
-                                        int, const char*, int, const char*, const char*) {
+NX_API int NX_CALL NXSolverSettingsForm(const char* s, int, char*, int, const unsigned char*, int,
+                                        const char*, int, const char*, const char*) {
   log_line("NXSolverSettingsForm " + text_arg(s));
   return 0;
 }

@@ -15,7 +15,8 @@ void make_folders(const std::string& path) {
 }  // namespace
 
 void register_server_path(const UserEnv& env, const std::string& path) {
-  const std::string value = env.config_home() + "/Zentor/Orva/Vavarira Duvara/SOAP Server/ServerPath";
+  const std::string value =
+      env.config_home() + "/Zentor/Orva/Vavarira Duvara/SOAP Server/ServerPath";
   make_folders(value);
   write_file(value, path);
   chmod(value.c_str(), 0600);  // as the server writes it, whatever the test's umask

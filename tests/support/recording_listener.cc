@@ -196,8 +196,9 @@ std::string fault_answer(const std::string& code, const std::string& text) {
 }
 
 RecordingListener::Answer scripted(std::map<std::string, std::string> bodies) {
-  bodies.emplace("Server-IsActive",
-                 "<Orva:Server-IsActiveResponse><bResult>true</bResult></Orva:Server-IsActiveResponse>");
+  bodies.emplace(
+      "Server-IsActive",
+      "<Orva:Server-IsActiveResponse><bResult>true</bResult></Orva:Server-IsActiveResponse>");
   return [bodies](const RecordedRequest& request) {
     const auto found = bodies.find(request.operation());
     if (found == bodies.end()) return fault_answer("SOAP-ENV:Client", "not scripted");
@@ -206,8 +207,8 @@ RecordingListener::Answer scripted(std::map<std::string, std::string> bodies) {
 }
 
 std::string count_response(const std::string& operation, int count) {
-  return "<Orva:" + operation + "Response><iCount>" + std::to_string(count) + "</iCount></Orva:" +
-         operation + "Response>";
+  return "<Orva:" + operation + "Response><iCount>" + std::to_string(count) +
+         "</iCount></Orva:" + operation + "Response>";
 }
 
 }  // namespace orva_test

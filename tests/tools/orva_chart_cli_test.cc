@@ -239,7 +239,9 @@ TEST_F(OrvaChartTest, WalkForwardLeavesTheFirstHalfBlankAndReportsItsError) {
   const std::string csv = read_file(report);
   EXPECT_EQ(csv.substr(0, csv.find('\n') + 1),
             "Security,Solver,First,Last,Bars,MAE,RMSE,MAPE,sMAPE,MASE,Direction\n");
-  EXPECT_TRUE(has(csv, "\nprices,Four,2016-03-11,2016-03-20,10,114,114.036,98.7005,194.869,114,0\n")) << csv;
+  EXPECT_TRUE(
+      has(csv, "\nprices,Four,2016-03-11,2016-03-20,10,114,114.036,98.7005,194.869,114,0\n"))
+      << csv;
   EXPECT_TRUE(has(read_file(svg), std::string("Backtest error over 10 bars: ") + measures))
       << "the chart shows the error in its margin";
 }

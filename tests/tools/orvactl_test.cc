@@ -49,7 +49,8 @@ TEST_F(OrvactlTest, UsageErrorsExitWithTwoAndSayWhat) {
       {{"forecast", "--solver"}, "--solver needs a value"},
       {{"forecast", "--solver", "Naive"}, "no price file given"},
       {{"forecast", "--solver", "Naive", file, file}, "give exactly one price file"},
-      {{"forecast", "--solver", "Naive", "--horizon", "-1", file}, "--horizon needs a whole number"},
+      {{"forecast", "--solver", "Naive", "--horizon", "-1", file},
+       "--horizon needs a whole number"},
       {{"forecast", "--solver", "Naive", "--horizon=x", file}, "--horizon needs a whole number"},
       {{"forecast", "--solver", "Naive", "--fitted=yes", file}, "--fitted takes no value"},
       {{"forecast", "--solver", "Naive", "--colour", "red", file}, "unknown option '--colour'"},
@@ -109,8 +110,9 @@ TEST_F(OrvactlTest, StatusSolversAndStopWithTheRealServer) {
   const ProgramRun solvers = orvactl({"solvers"});
   EXPECT_EQ(solvers.exit_code, 0) << solvers.err;
   EXPECT_TRUE(has(solvers.out, "NAME")) << solvers.out;
-  for (const char* row : {"Naive                       predictor  2..1000000        1..1000",
-                          "Kalman Smoother             filter", "Ridge Regression            target"})
+  for (const char* row :
+       {"Naive                       predictor  2..1000000        1..1000",
+        "Kalman Smoother             filter", "Ridge Regression            target"})
     EXPECT_TRUE(has(solvers.out, row)) << row << "\n" << solvers.out;
 
   const ProgramRun stop = orvactl({"stop"});
@@ -139,7 +141,8 @@ TEST_F(OrvactlTest, SolversAndForecastWithNoServerToStartFail) {
     SCOPED_TRACE(args[0]);
     const ProgramRun run = orvactl(args);
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.err, "orvactl: no server answers at http://localhost:18041 (and none could be started)\n");
+    EXPECT_EQ(run.err,
+              "orvactl: no server answers at http://localhost:18041 (and none could be started)\n");
     EXPECT_EQ(run.out, "");
   }
 }
@@ -157,7 +160,8 @@ class OrvactlForecastTest : public OrvactlTest {
   std::string received_inputs() const {
     const std::string log = env_.read_fake_log();
     const size_t at = log.find(" in=[");
-    return at == std::string::npos ? "<no forecast>" : log.substr(at + 4, log.find(']', at) - at - 3);
+    return at == std::string::npos ? "<no forecast>"
+                                   : log.substr(at + 4, log.find(']', at) - at - 3);
   }
   std::unique_ptr<Server> server_;
 };
@@ -169,11 +173,15 @@ TEST_F(OrvactlForecastTest, TheChosenColumnIsFoundByNameInAnyCaseAndOrder) {
     std::vector<std::string> column;
     const char* inputs;
   } cases[] = {
-      {"plain", "Date,Open,Close\n2024-01-01,1,10\n2024-01-02,2,11\n2024-01-03,3,12\n", {},
+      {"plain",
+       "Date,Open,Close\n2024-01-01,1,10\n2024-01-02,2,11\n2024-01-03,3,12\n",
+       {},
        "[10,11,12]"},
       {"any case", "DATE,OPEN,close\nd,1,10\nd,2,11\nd,3,12\n", {}, "[10,11,12]"},
       {"another column", "close,Open\n10,1\n11,2\n12,3\n", {"--column", "open"}, "[1,2,3]"},
-      {"CRLF, quotes, blanks, BOM", "\xEF\xBB\xBF\"Date\",\"Close\"\r\n\"d\", 10.5 \r\n\r\nd,\"11\"\r\nd,1.2e1\r\n", {},
+      {"CRLF, quotes, blanks, BOM",
+       "\xEF\xBB\xBF\"Date\",\"Close\"\r\n\"d\", 10.5 \r\n\r\nd,\"11\"\r\nd,1.2e1\r\n",
+       {},
        "[10.5,11,12]"},
   };
   for (const auto& c : cases) {
@@ -197,7 +205,8 @@ TEST_F(OrvactlForecastTest, HorizonAndFittedRowsShapeTheOutput) {
   EXPECT_EQ(three.out, "step,forecast,variance\n1,2.5,2.5\n2,2.5,2.5\n3,2.5,2.5\n");
   EXPECT_TRUE(has(env_.read_fake_log(), "ni=1 len=4 no=1 fl=3")) << env_.read_fake_log();
 
-  const ProgramRun fitted = orvactl({"forecast", "--solver=Alpha", "--fitted", "--horizon=1", file});
+  const ProgramRun fitted =
+      orvactl({"forecast", "--solver=Alpha", "--fitted", "--horizon=1", file});
   EXPECT_EQ(fitted.exit_code, 0) << fitted.err;
   EXPECT_EQ(fitted.out,
             "step,forecast,variance\n-3,2.5,2.5\n-2,2.5,2.5\n-1,2.5,2.5\n0,2.5,2.5\n1,2.5,2.5\n");
@@ -210,14 +219,25 @@ TEST_F(OrvactlForecastTest, ProblemsWithTheFileOrTheSolverFailWithAMessage) {
     std::vector<std::string> extra;
     std::string message;
   } cases[] = {
-      {"no such column", "Date,Open\nd,1\n", {}, "no column named 'Close' (the header has: Date, Open)"},
-      {"not a number", "Date,Close\nd,1\nd,null\nd,3\n", {}, "p.csv:3: the Close value 'null' is not a number"},
+      {"no such column",
+       "Date,Open\nd,1\n",
+       {},
+       "no column named 'Close' (the header has: Date, Open)"},
+      {"not a number",
+       "Date,Close\nd,1\nd,null\nd,3\n",
+       {},
+       "p.csv:3: the Close value 'null' is not a number"},
       {"missing cell", "Date,Close\nd,1\nd\n", {}, "p.csv:3: the Close value '' is not a number"},
       {"empty file", "", {}, "p.csv: the file is empty"},
-      {"unknown solver", "Close\n1\n2\n3\n", {"--solver", "Beta"},
+      {"unknown solver",
+       "Close\n1\n2\n3\n",
+       {"--solver", "Beta"},
        "the server has no solver 'Beta' ('orvactl solvers' lists them)"},
       {"too few values", "Close\n1\n2\n", {}, "'Alpha' takes 3 to 100 values; the Close column of"},
-      {"horizon too long", "Close\n1\n2\n3\n", {"--horizon", "21"}, "'Alpha' forecasts 1 to 20 steps, not 21"},
+      {"horizon too long",
+       "Close\n1\n2\n3\n",
+       {"--horizon", "21"},
+       "'Alpha' forecasts 1 to 20 steps, not 21"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,7 +250,8 @@ TEST_F(OrvactlForecastTest, ProblemsWithTheFileOrTheSolverFailWithAMessage) {
     EXPECT_TRUE(has(run.err, c.message)) << run.err;
     EXPECT_EQ(run.out, "");
   }
-  const ProgramRun missing = orvactl({"forecast", "--solver", "Alpha", env_.root().file("none.csv")});
+  const ProgramRun missing =
+      orvactl({"forecast", "--solver", "Alpha", env_.root().file("none.csv")});
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_TRUE(has(missing.err, "none.csv: cannot open the file")) << missing.err;
 }
@@ -241,7 +262,8 @@ TEST_F(OrvactlForecastTest, ASolverThatFailsIsReported) {
   server_ = std::make_unique<Server>(env_);
   ASSERT_TRUE(server_->listening());
 
-  const ProgramRun run = orvactl({"forecast", "--solver", "Alpha", csv("p.csv", "Close\n1\n2\n3\n")});
+  const ProgramRun run =
+      orvactl({"forecast", "--solver", "Alpha", csv("p.csv", "Close\n1\n2\n3\n")});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "orvactl: 'Alpha' could not forecast this series\n");
   EXPECT_EQ(run.out, "");
@@ -251,12 +273,12 @@ TEST_F(OrvactlForecastTest, ASolverThatFailsIsReported) {
 TEST_F(OrvactlTest, ForecastWithTheRealSolverLibrary) {
   Server server(env_);
   ASSERT_TRUE(server.listening());
-  const std::string file =
-      csv("p.csv", "Date,Open,High,Low,Close,Volume\n"
-                   "2015-02-17,127.49,128.88,126.92,127.83,63152400\n"
-                   "2015-02-18,127.63,128.78,127.45,128.72,44891700\n"
-                   "2015-02-19,128.48,129.03,128.33,128.45,37362400\n"
-                   "2015-02-20,128.62,129.5,128.05,129.5,48948400\n");
+  const std::string file = csv("p.csv",
+                               "Date,Open,High,Low,Close,Volume\n"
+                               "2015-02-17,127.49,128.88,126.92,127.83,63152400\n"
+                               "2015-02-18,127.63,128.78,127.45,128.72,44891700\n"
+                               "2015-02-19,128.48,129.03,128.33,128.45,37362400\n"
+                               "2015-02-20,128.62,129.5,128.05,129.5,48948400\n");
 
   const ProgramRun run = orvactl({"forecast", "--solver", "Naive", "--horizon", "2", file});
   EXPECT_EQ(run.exit_code, 0) << run.err;

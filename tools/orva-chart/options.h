@@ -12,9 +12,9 @@ enum class Mode { kHelp, kList, kRun };
 struct Options {
   Mode mode = Mode::kRun;
   bool walk_forward = false;
-  std::string solver;    // the keyword as given
-  std::string csv_path;  // "" none, "-" standard output
-  std::string svg_path;  // "" none
+  std::string solver;       // the keyword as given
+  std::string csv_path;     // "" none, "-" standard output
+  std::string svg_path;     // "" none
   std::string report_path;  // "" none; only with walk_forward
   std::string prices_path;
 };

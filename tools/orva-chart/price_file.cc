@@ -164,8 +164,8 @@ bool read_price_stream(std::istream& in, const std::string& name, PriceSeries* o
   PriceSeries series;
   series.has_open_interest = has_oi;
   std::vector<float>* const column_values[kColumnCount] = {
-      nullptr,          &series.open,   &series.high,         &series.low,
-      &series.close,    &series.volume, &series.open_interest};
+      nullptr,       &series.open,   &series.high,         &series.low,
+      &series.close, &series.volume, &series.open_interest};
   std::vector<std::string> fields;
   while (reader.read_row(&fields)) {
     const long line = reader.line();
@@ -197,8 +197,8 @@ bool read_price_stream(std::istream& in, const std::string& name, PriceSeries* o
     if (n > 0 && now == stamp(series.dates.back(), series.times.back()))
       return fail(line, orva_tools::quoted(date_text) + " repeats the date of the row before");
     if (n >= 2) {
-      const bool oldest_first = stamp(series.dates[1], series.times[1]) >
-                                stamp(series.dates[0], series.times[0]);
+      const bool oldest_first =
+          stamp(series.dates[1], series.times[1]) > stamp(series.dates[0], series.times[0]);
       if ((now > stamp(series.dates.back(), series.times.back())) != oldest_first)
         return fail(line, orva_tools::quoted(date_text) + " is out of order (the rows run " +
                               (oldest_first ? "oldest" : "newest") + " first)");

@@ -1,10 +1,10 @@
 #include "tools/orva-chart/svg_chart.h"
 
-#include "tools/orva-chart/backtest_report.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "tools/orva-chart/backtest_report.h"
 
 namespace chart_host {
 namespace {

@@ -46,8 +46,8 @@ int run_forecast(const Invocation& invocation) {
     return usage_error(kName, error);
   if (!options.values.count("solver")) return usage_error(kName, "--solver NAME is required");
   if (options.positional.size() != 1)
-    return usage_error(kName, options.positional.empty() ? "no price file given"
-                                                         : "give exactly one price file");
+    return usage_error(
+        kName, options.positional.empty() ? "no price file given" : "give exactly one price file");
   const std::string solver = options.values["solver"];
   const std::string column = options.values.count("column") ? options.values["column"] : "Close";
   int horizon = -1;

@@ -50,22 +50,22 @@ const OrvaLink* load_orvalink(const std::string& address, std::string* error) {
       *error = std::string("cannot load ") + kLibrary + (why.empty() ? "" : ": " + why);
       return nullptr;
     }
-    const bool ok = resolve(library, "NXNumSolvers", &link.num_solvers, error) &&
-                    resolve(library, "NXMaxSolverName", &link.max_solver_name, error) &&
-                    resolve(library, "NXGetSolverName", &link.get_solver_name, error) &&
-                    resolve(library, "NXSolverMaxForecastLen", &link.max_forecast_len, error) &&
-                    resolve(library, "NXSolverMinForecastLen", &link.min_forecast_len, error) &&
-                    resolve(library, "NXSolverMinInputLen", &link.min_input_len, error) &&
-                    resolve(library, "NXSolverMaxInputLen", &link.max_input_len, error) &&
-                    resolve(library, "NXSolverMinNumInputs", &link.min_num_inputs, error) &&
-                    resolve(library, "NXSolverMaxNumInputs", &link.max_num_inputs, error) &&
-                    resolve(library, "NXSolverMinNumOutputs", &link.min_num_outputs, error) &&
-                    resolve(library, "NXSolverMaxNumOutputs", &link.max_num_outputs, error) &&
-                    resolve(library, "NXSolverCalculateForecasts", &link.calculate_forecasts,
-                            error) &&
-                    resolve(library, "OrvaServerAddress", &link.server_address, error) &&
-                    resolve(library, "OrvaServerSetAddress", &link.set_server_address, error) &&
-                    resolve(library, "OrvaServerIsActive", &link.server_is_active, error);
+    const bool ok =
+        resolve(library, "NXNumSolvers", &link.num_solvers, error) &&
+        resolve(library, "NXMaxSolverName", &link.max_solver_name, error) &&
+        resolve(library, "NXGetSolverName", &link.get_solver_name, error) &&
+        resolve(library, "NXSolverMaxForecastLen", &link.max_forecast_len, error) &&
+        resolve(library, "NXSolverMinForecastLen", &link.min_forecast_len, error) &&
+        resolve(library, "NXSolverMinInputLen", &link.min_input_len, error) &&
+        resolve(library, "NXSolverMaxInputLen", &link.max_input_len, error) &&
+        resolve(library, "NXSolverMinNumInputs", &link.min_num_inputs, error) &&
+        resolve(library, "NXSolverMaxNumInputs", &link.max_num_inputs, error) &&
+        resolve(library, "NXSolverMinNumOutputs", &link.min_num_outputs, error) &&
+        resolve(library, "NXSolverMaxNumOutputs", &link.max_num_outputs, error) &&
+        resolve(library, "NXSolverCalculateForecasts", &link.calculate_forecasts, error) &&
+        resolve(library, "OrvaServerAddress", &link.server_address, error) &&
+        resolve(library, "OrvaServerSetAddress", &link.set_server_address, error) &&
+        resolve(library, "OrvaServerIsActive", &link.server_is_active, error);
     if (!ok) return nullptr;
     loaded = true;
   }

@@ -42,7 +42,8 @@ void print_usage(FILE* to) {
 
 void print_command_help(const Command& c) {
   std::string summary = c.summary;
-  if (!summary.empty()) summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
+  if (!summary.empty())
+    summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
   std::printf("Usage: orvactl [--address URL] %s%s%s\n\n%s.\n", c.name, *c.synopsis ? " " : "",
               c.synopsis, summary.c_str());
   if (*c.help) std::printf("\n%s", c.help);
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
       return kExitOk;
     }
     if (arg == "--address" || arg.rfind("--address=", 0) == 0) {
-      if (arg == "--address" && at + 1 >= argc) return usage_error(nullptr, "--address needs a URL");
+      if (arg == "--address" && at + 1 >= argc)
+        return usage_error(nullptr, "--address needs a URL");
       invocation.address = arg == "--address" ? argv[++at] : arg.substr(std::strlen("--address="));
       invocation.address_given = true;
       if (invocation.address.size() >= orva::kEndpointCapacity)

@@ -64,9 +64,9 @@ bool read_price_column(const std::string& path, const std::string& column,
   while (reader.read_row(&fields)) {
     double value = 0;
     if (at >= fields.size() || !parse_number(fields[at], &value)) {
-      *error = path + ":" + std::to_string(reader.line()) + ": the " + orva_tools::shown(header[at]) + " value " +
-               orva_tools::quoted(at < fields.size() ? fields[at] : "", '\'') +
-               " is not a number";
+      *error = path + ":" + std::to_string(reader.line()) + ": the " +
+               orva_tools::shown(header[at]) + " value " +
+               orva_tools::quoted(at < fields.size() ? fields[at] : "", '\'') + " is not a number";
       return false;
     }
     values->push_back(value);
