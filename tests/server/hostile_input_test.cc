@@ -34,19 +34,6 @@ std::string forecast(int inputs, int len, int outputs, int horizon,
       "</Input></Orva:Solver-CalculateForecasts>");
 }
 
-int connect_loopback() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(kPort);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 class Hostile : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -14,6 +14,9 @@ struct HttpReply {
   std::string body;
 };
 
+// A connected TCP socket to host:port (a numeric address), or -1 when the connection fails. The
+// caller closes it.
+int connect_loopback(int port = kPort, const char* host = "127.0.0.1");
 // Sends `bytes` as they are to localhost:port and reads until the peer closes.
 HttpReply raw_exchange(const std::string& bytes, int port = kPort, const char* host = "127.0.0.1");
 // POSTs a SOAP envelope to "/" with the given SOAPAction header value (null: no header).
