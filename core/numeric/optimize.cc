@@ -8,6 +8,10 @@ namespace orva {
 double nelder_mead(const Objective& f, std::vector<double>* x, double step, double tolerance,
                    int max_evaluations) {
   const size_t d = x->size();
+  if (d == 0) {
+    const double r = f(*x);
+    return std::isnan(r) ? HUGE_VAL : r;
+  }
   std::vector<std::vector<double>> p(d + 1, *x);
   std::vector<double> v(d + 1);
   for (size_t i = 0; i < d; ++i) p[i + 1][i] += step;
@@ -18,12 +22,19 @@ double nelder_mead(const Objective& f, std::vector<double>* x, double step, doub
     return std::isnan(r) ? HUGE_VAL : r;
   };
   for (size_t i = 0; i <= d; ++i) v[i] = eval(p[i]);
-  std::vector<size_t> order(d + 1);
   std::vector<double> centroid(d), xr(d), xe(d), xc(d);
   while (evaluations < max_evaluations) {
-    for (size_t i = 0; i <= d; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return v[a] < v[b]; });
-    const size_t best = order[0], worst = order[d], second = order[d - 1];
+    // The best, worst and second-worst vertices as a stable sort by value would rank them
+    // (ties in vertex order), found in one pass: the search needs no more of the order.
+    size_t best = 0, worst = 0;
+    for (size_t i = 1; i <= d; ++i) {
+      if (v[i] < v[best]) best = i;
+      if (v[i] >= v[worst]) worst = i;
+    }
+    size_t second = worst == 0 ? 1 : 0;
+    for (size_t i = 0; i <= d; ++i) {
+      if (i != worst && v[i] >= v[second]) second = i;
+    }
     if (std::isfinite(v[worst]) &&
         std::fabs(v[worst] - v[best]) <= tolerance * (std::fabs(v[best]) + 1e-30)) {
       break;
