@@ -182,19 +182,24 @@ class LogSum {
 
 // The run with the form fixed at compile time: the filter is the inner loop of every fit, and
 // its cost is the chain from one level to the next, so each step is written to keep that chain
-// short. With r = l + d: for an additive season the error is e = (y - s) - r, and the level
-// moves to r + alpha e; for a multiplicative season g = y / s - r (= e / s, the level-scale
-// error) gives l = r + alpha g, b = d + beta g, the relative error e / mu = g / r and
-// s_t = s (1 + gamma e / mu) (= s + gamma e / r). The seasonal divisions depend on states from
-// a season ago only, so they leave the chain. The states live in run's buffers, so a scratch
-// run reused across evaluations allocates nothing.
+// short. With r = l + d and v the observation without its season (y - s, or u = y / s for a
+// multiplicative season), the level moves to r + alpha (v - r), computed as
+// (1 - alpha) l + ((1 - alpha) d + alpha v) so that only one product and one sum depend on the
+// last level, and the trend to d + beta (v - r) as (1 - beta) phi b + beta (v - l). For an
+// additive season the error is e = v - r; for a multiplicative one g = u - r (= e / s, the
+// level-scale error, on which the level and trend move) gives the relative error
+// e / mu = g / r and s_t = s (1 + gamma e / mu) (= s + gamma e / r). The seasonal divisions
+// depend on states from a season ago only, so they leave the chain. The states live in run's
+// buffers, so a scratch run reused across evaluations allocates nothing.
 template <EtsSeason S, bool kTrend, bool kRelative>
 bool run_form(const EtsModel& model, const double* y, int n, bool keep_fitted, EtsRun* run) {
   constexpr bool kPositive = kRelative || S == EtsSeason::kMultiplicative;
   const double alpha = model.alpha;
+  const double keep = 1.0 - alpha;  // the level's own share of the next level
   const double beta = kTrend ? model.beta : 0.0;
   const double gamma = S != EtsSeason::kNone ? model.gamma : 0.0;
   const double phi = kTrend && model.spec.trend == EtsTrend::kDamped ? model.phi : 1.0;
+  const double trend_keep = (1.0 - beta) * phi;  // the same for the trend
   const int m = S != EtsSeason::kNone ? model.spec.period : 1;
   std::vector<double>& season = run->season;
   if (S != EtsSeason::kNone) {
@@ -216,7 +221,8 @@ bool run_form(const EtsModel& model, const double* y, int n, bool keep_fitted, E
     if (S == EtsSeason::kMultiplicative) {
       mu = r * s;
       if (!(mu > 0.0 && level > 0.0 && s > 0.0)) return false;
-      const double g = y[t] / s - r;
+      const double u = y[t] / s;
+      const double g = u - r;
       const double rel = g / r;
       if (kRelative) {
         sse += rel * rel;
@@ -224,22 +230,24 @@ bool run_form(const EtsModel& model, const double* y, int n, bool keep_fitted, E
         const double e = y[t] - mu;
         sse += e * e;
       }
-      level = r + alpha * g;
-      if (kTrend) trend = d + beta * g;
+      const double next = keep * level + (keep * d + alpha * u);
+      if (kTrend) trend = trend_keep * trend + beta * (u - level);
+      level = next;
       s *= 1.0 + gamma * rel;
     } else {
       const double v = S == EtsSeason::kAdditive ? y[t] - s : y[t];
       mu = S == EtsSeason::kAdditive ? r + s : r;
       if (kPositive && !(mu > 0.0 && level > 0.0)) return false;
-      const double e = S == EtsSeason::kAdditive ? v - r : y[t] - r;
+      const double e = v - r;
       if (kRelative) {
         const double rel = e / mu;
         sse += rel * rel;
       } else {
         sse += e * e;
       }
-      level = r + alpha * e;
-      if (kTrend) trend = d + beta * e;
+      const double next = keep * level + (keep * d + alpha * v);
+      if (kTrend) trend = trend_keep * trend + beta * (v - level);
+      level = next;
       if (S == EtsSeason::kAdditive) s += gamma * e;
     }
     if (kRelative) sum_log.add(mu);
