@@ -69,6 +69,40 @@ TEST(AutoEtsLikelihoodTest, MatchesRsForRsFittedModels) {
   }
 }
 
+TEST(AutoEtsLikelihoodTest, MultiplicativeErrorLikelihoodHoldsAtExtremeScales) {
+  // Scaling the data and the level and trend by c leaves the relative errors as they are and
+  // adds n log c to the sum of log mu: 2 n log c to minus twice the log-likelihood. At 1e+-100
+  // a running product of the means leaves the doubles within a few steps; at 1e+-300 each mean
+  // is itself out of the range where such a product could be formed.
+  struct Case {
+    const r_ets_reference::Fit* fit;
+    const std::vector<double>* y;
+  } cases[] = {
+      {&r_ets_reference::kAirMam, &r_reference::kAirPassengers},
+      {&r_ets_reference::kNileMnn, &r_reference::kNile},
+  };
+  for (const Case& c : cases) {
+    const EtsModel m = model_of(*c.fit);
+    const int n = static_cast<int>(c.y->size());
+    EtsRun run;
+    ASSERT_TRUE(orva::ets_run(m, c.y->data(), n, false, &run)) << c.fit->form;
+    const double base = orva::ets_minus_two_loglik(m.spec, run);
+    for (double scale : {1e-300, 1e-100, 1e100, 1e300}) {
+      EtsModel scaled = m;
+      scaled.level *= scale;
+      scaled.trend *= scale;
+      std::vector<double> y = *c.y;
+      for (double& v : y) v *= scale;
+      EtsRun scaled_run;
+      ASSERT_TRUE(orva::ets_run(scaled, y.data(), n, false, &scaled_run)) << scale;
+      const double expected = base + 2.0 * n * std::log(scale);
+      EXPECT_NEAR(orva::ets_minus_two_loglik(m.spec, scaled_run), expected,
+                  1e-9 * std::fabs(expected))
+          << c.fit->form << " at " << scale;
+    }
+  }
+}
+
 TEST(AutoEtsLikelihoodTest, FitIsAtLeastAsLikelyAsRsForTheSameForm) {
   const r_ets_reference::Fit& r = r_ets_reference::kAirMam;
   const std::vector<double>& y = r_reference::kAirPassengers;
