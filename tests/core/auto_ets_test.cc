@@ -47,16 +47,19 @@ EtsModel model_of(const r_ets_reference::Fit& f) {
   return m;
 }
 
+// R's fits of three forms and the series they were fitted on.
+struct RFitCase {
+  const r_ets_reference::Fit* fit;
+  const std::vector<double>* y;
+};
+const RFitCase kRFits[] = {
+    {&r_ets_reference::kAirMam, &r_reference::kAirPassengers},
+    {&r_ets_reference::kHuronAadn, &r_reference::kLakeHuron},
+    {&r_ets_reference::kNileMnn, &r_reference::kNile},
+};
+
 TEST(AutoEtsLikelihoodTest, MatchesRsForRsFittedModels) {
-  struct Case {
-    const r_ets_reference::Fit* fit;
-    const std::vector<double>* y;
-  } cases[] = {
-      {&r_ets_reference::kAirMam, &r_reference::kAirPassengers},
-      {&r_ets_reference::kHuronAadn, &r_reference::kLakeHuron},
-      {&r_ets_reference::kNileMnn, &r_reference::kNile},
-  };
-  for (const Case& c : cases) {
+  for (const RFitCase& c : kRFits) {
     const EtsModel m = model_of(*c.fit);
     EXPECT_EQ(m.spec.name(), c.fit->form);
     EtsRun run;
@@ -74,15 +77,9 @@ TEST(AutoEtsLikelihoodTest, MultiplicativeErrorLikelihoodHoldsAtExtremeScales) {
   // adds n log c to the sum of log mu: 2 n log c to minus twice the log-likelihood. At 1e+-100
   // a running product of the means leaves the doubles within a few steps; at 1e+-300 each mean
   // is itself out of the range where such a product could be formed.
-  struct Case {
-    const r_ets_reference::Fit* fit;
-    const std::vector<double>* y;
-  } cases[] = {
-      {&r_ets_reference::kAirMam, &r_reference::kAirPassengers},
-      {&r_ets_reference::kNileMnn, &r_reference::kNile},
-  };
-  for (const Case& c : cases) {
+  for (const RFitCase& c : kRFits) {
     const EtsModel m = model_of(*c.fit);
+    if (!m.spec.multiplicative_error) continue;
     const int n = static_cast<int>(c.y->size());
     EtsRun run;
     ASSERT_TRUE(orva::ets_run(m, c.y->data(), n, false, &run)) << c.fit->form;
