@@ -56,8 +56,16 @@ class Coordinates {
   }
 
   EtsModel model(const std::vector<double>& u) const {
-    const EtsSpec& s = start_.spec;
     EtsModel m = start_;
+    set(u, &m);
+    return m;
+  }
+
+  // The model at u written over *out, which holds a model of the same form: a search reuses one
+  // and allocates nothing per point.
+  void set(const std::vector<double>& u, EtsModel* out) const {
+    const EtsSpec& s = start_.spec;
+    EtsModel& m = *out;
     size_t i = 0;
     m.alpha = to_range(u[i++], kLower, kUpper, linear_);
     if (s.has_trend()) m.beta = to_range(u[i++], kLower, kUpper, linear_);
@@ -76,7 +84,6 @@ class Coordinates {
       // Normalised: additive states sum to 0, multiplicative ones to m.
       m.season[seasons_] = (mult ? s.period : 0.0) - sum;
     }
-    return m;
   }
 
  private:
@@ -131,8 +138,9 @@ bool ets_estimate(const EtsSpec& spec, const double* y, int n, EtsFitResult* fit
 
   const Coordinates coords(start, spread(y, n), linear_weights);
   EtsRun scratch;
+  EtsModel model = start;
   auto objective = [&](const std::vector<double>& u) {
-    const EtsModel model = coords.model(u);
+    coords.set(u, &model);
     if (!admissible(model) || !ets_run(model, y, n, false, &scratch)) return HUGE_VAL;
     return ets_minus_two_loglik(spec, scratch);
   };

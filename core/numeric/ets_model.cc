@@ -71,15 +71,6 @@ inline void advance(const Weights& w, double e, State* x) {
   if (++x->pos == w.m) x->pos = 0;
 }
 
-State start_state(const EtsModel& model) {
-  State x;
-  x.level = model.level;
-  x.trend = model.spec.has_trend() ? model.trend : 0.0;
-  x.season = model.spec.has_season() ? model.season : std::vector<double>(1, 0.0);
-  x.pos = 0;
-  return x;
-}
-
 // Deterministic normal numbers (the same on every platform): a 64-bit linear congruential
 // generator and the Box-Muller transform.
 class Normal {
@@ -160,43 +151,118 @@ std::string EtsSpec::name() const {
 
 namespace {
 
-// The run with the form fixed at compile time: the filter is the inner loop of every fit.
+// Sum of log x over positive x without a logarithm for each: the values are multiplied
+// together and the product's binary exponent taken out whenever it leaves [2^-500, 2^500], so
+// that it can neither overflow nor underflow; one logarithm at the end. Values outside
+// [2^-400, 2^400] (which could push the product out of range in one step) take their own.
+class LogSum {
+ public:
+  void add(double x) {
+    if (x > kSmall && x < kLarge) {
+      product_ *= x;
+      if (product_ > kHigh || product_ < kLow) {
+        int e = 0;
+        product_ = std::frexp(product_, &e);
+        exponent_ += e;
+      }
+    } else {
+      direct_ += std::log(x);
+    }
+  }
+  double value() const { return direct_ + std::log(product_) + exponent_ * kLn2; }
+
+ private:
+  static constexpr double kLn2 = 0.69314718055994530942;
+  static constexpr double kSmall = 0x1p-400, kLarge = 0x1p400;
+  static constexpr double kLow = 0x1p-500, kHigh = 0x1p500;
+  double product_ = 1.0;
+  double direct_ = 0.0;
+  long long exponent_ = 0;
+};
+
+// The run with the form fixed at compile time: the filter is the inner loop of every fit, and
+// its cost is the chain from one level to the next, so each step is written to keep that chain
+// short. With r = l + d and v the observation without its season (y - s, or u = y / s for a
+// multiplicative season), the level moves to r + alpha (v - r), computed as
+// (1 - alpha) l + ((1 - alpha) d + alpha v) so that only one product and one sum depend on the
+// last level, and the trend to d + beta (v - r) as (1 - beta) phi b + beta (v - l). For an
+// additive season the error is e = v - r; for a multiplicative one g = u - r (= e / s, the
+// level-scale error, on which the level and trend move) gives the relative error
+// e / mu = g / r and s_t = s (1 + gamma e / mu) (= s + gamma e / r). The seasonal divisions
+// depend on states from a season ago only, so they leave the chain. The states live in run's
+// buffers, so a scratch run reused across evaluations allocates nothing.
 template <EtsSeason S, bool kTrend, bool kRelative>
 bool run_form(const EtsModel& model, const double* y, int n, bool keep_fitted, EtsRun* run) {
-  Weights w = weights_of(model);
-  w.season = S;
-  w.trend = kTrend;
   constexpr bool kPositive = kRelative || S == EtsSeason::kMultiplicative;
-  State x = start_state(model);
-  if (keep_fitted) run->fitted.resize(n);
-  double sse = 0.0, sum_log = 0.0;
-  for (int t = 0; t < n; ++t) {
-    const double mu = mean_of(w, x);
-    if (kPositive) {
-      if (!(mu > 0.0 && x.level > 0.0)) return false;
-      if (S == EtsSeason::kMultiplicative && !(x.season[x.pos] > 0.0)) return false;
-    }
-    const double e = y[t] - mu;
-    if (kRelative) {
-      const double rel = e / mu;
-      sse += rel * rel;
-      sum_log += std::log(mu);
-    } else {
-      sse += e * e;
-    }
-    if (keep_fitted) run->fitted[t] = mu;
-    advance(w, e, &x);
+  const double alpha = model.alpha;
+  const double keep = 1.0 - alpha;  // the level's own share of the next level
+  const double beta = kTrend ? model.beta : 0.0;
+  const double gamma = S != EtsSeason::kNone ? model.gamma : 0.0;
+  const double phi = kTrend && model.spec.trend == EtsTrend::kDamped ? model.phi : 1.0;
+  const double trend_keep = (1.0 - beta) * phi;  // the same for the trend
+  const int m = S != EtsSeason::kNone ? model.spec.period : 1;
+  std::vector<double>& season = run->season;
+  if (S != EtsSeason::kNone) {
+    season.assign(model.season.begin(), model.season.end());
+  } else {
+    season.assign(1, 0.0);
   }
-  if (!std::isfinite(sse) || !std::isfinite(x.level) || !std::isfinite(x.trend)) return false;
-  for (double v : x.season) {
+  double level = model.level;
+  double trend = kTrend ? model.trend : 0.0;
+  int pos = 0;
+  if (keep_fitted) run->fitted.resize(n);
+  double sse = 0.0;
+  LogSum sum_log;
+  for (int t = 0; t < n; ++t) {
+    const double d = kTrend ? phi * trend : 0.0;
+    const double r = level + d;
+    double& s = season[pos];
+    double mu;
+    if (S == EtsSeason::kMultiplicative) {
+      mu = r * s;
+      if (!(mu > 0.0 && level > 0.0 && s > 0.0)) return false;
+      const double u = y[t] / s;
+      const double g = u - r;
+      const double rel = g / r;
+      if (kRelative) {
+        sse += rel * rel;
+      } else {
+        const double e = y[t] - mu;
+        sse += e * e;
+      }
+      const double next = keep * level + (keep * d + alpha * u);
+      if (kTrend) trend = trend_keep * trend + beta * (u - level);
+      level = next;
+      s *= 1.0 + gamma * rel;
+    } else {
+      const double v = S == EtsSeason::kAdditive ? y[t] - s : y[t];
+      mu = S == EtsSeason::kAdditive ? r + s : r;
+      if (kPositive && !(mu > 0.0 && level > 0.0)) return false;
+      const double e = v - r;
+      if (kRelative) {
+        const double rel = e / mu;
+        sse += rel * rel;
+      } else {
+        sse += e * e;
+      }
+      const double next = keep * level + (keep * d + alpha * v);
+      if (kTrend) trend = trend_keep * trend + beta * (v - level);
+      level = next;
+      if (S == EtsSeason::kAdditive) s += gamma * e;
+    }
+    if (kRelative) sum_log.add(mu);
+    if (keep_fitted) run->fitted[t] = mu;
+    if (++pos == m) pos = 0;
+  }
+  if (!std::isfinite(sse) || !std::isfinite(level) || !std::isfinite(trend)) return false;
+  for (double v : season) {
     if (!std::isfinite(v)) return false;
   }
-  run->level = x.level;
-  run->trend = x.trend;
-  run->season = std::move(x.season);
-  run->next = x.pos;
+  run->level = level;
+  run->trend = trend;
+  run->next = pos;
   run->sse = sse;
-  run->sum_log_mu = sum_log;
+  run->sum_log_mu = kRelative ? sum_log.value() : 0.0;
   run->n = n;
   return true;
 }

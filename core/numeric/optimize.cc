@@ -8,6 +8,10 @@ namespace orva {
 double nelder_mead(const Objective& f, std::vector<double>* x, double step, double tolerance,
                    int max_evaluations) {
   const size_t d = x->size();
+  if (d == 0) {
+    const double r = f(*x);
+    return std::isnan(r) ? HUGE_VAL : r;
+  }
   std::vector<std::vector<double>> p(d + 1, *x);
   std::vector<double> v(d + 1);
   for (size_t i = 0; i < d; ++i) p[i + 1][i] += step;
@@ -18,12 +22,32 @@ double nelder_mead(const Objective& f, std::vector<double>* x, double step, doub
     return std::isnan(r) ? HUGE_VAL : r;
   };
   for (size_t i = 0; i <= d; ++i) v[i] = eval(p[i]);
-  std::vector<size_t> order(d + 1);
+  // scaled[i] = p[i] / d, kept with its vertex: the centroid is their sum, and only the vertex
+  // that moves needs dividing again (d divisions an iteration, not d^2).
+  const double dd = static_cast<double>(d);
+  std::vector<std::vector<double>> scaled(d + 1, std::vector<double>(d));
+  auto rescale = [&](size_t i) {
+    for (size_t j = 0; j < d; ++j) scaled[i][j] = p[i][j] / dd;
+  };
+  auto place = [&](size_t i, const std::vector<double>& point, double value) {
+    p[i] = point;
+    v[i] = value;
+    rescale(i);
+  };
+  for (size_t i = 0; i <= d; ++i) rescale(i);
   std::vector<double> centroid(d), xr(d), xe(d), xc(d);
   while (evaluations < max_evaluations) {
-    for (size_t i = 0; i <= d; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return v[a] < v[b]; });
-    const size_t best = order[0], worst = order[d], second = order[d - 1];
+    // The best, worst and second-worst vertices as a stable sort by value would rank them
+    // (ties in vertex order), found in one pass: the search needs no more of the order.
+    size_t best = 0, worst = 0;
+    for (size_t i = 1; i <= d; ++i) {
+      if (v[i] < v[best]) best = i;
+      if (v[i] >= v[worst]) worst = i;
+    }
+    size_t second = worst == 0 ? 1 : 0;
+    for (size_t i = 0; i <= d; ++i) {
+      if (i != worst && v[i] >= v[second]) second = i;
+    }
     if (std::isfinite(v[worst]) &&
         std::fabs(v[worst] - v[best]) <= tolerance * (std::fabs(v[best]) + 1e-30)) {
       break;
@@ -31,7 +55,7 @@ double nelder_mead(const Objective& f, std::vector<double>* x, double step, doub
     std::fill(centroid.begin(), centroid.end(), 0.0);
     for (size_t i = 0; i <= d; ++i) {
       if (i == worst) continue;
-      for (size_t j = 0; j < d; ++j) centroid[j] += p[i][j] / d;
+      for (size_t j = 0; j < d; ++j) centroid[j] += scaled[i][j];
     }
     for (size_t j = 0; j < d; ++j) xr[j] = centroid[j] + (centroid[j] - p[worst][j]);
     double fr = eval(xr);
@@ -39,17 +63,14 @@ double nelder_mead(const Objective& f, std::vector<double>* x, double step, doub
       for (size_t j = 0; j < d; ++j) xe[j] = centroid[j] + 2.0 * (centroid[j] - p[worst][j]);
       double fe = eval(xe);
       if (fe < fr) {
-        p[worst] = xe;
-        v[worst] = fe;
+        place(worst, xe, fe);
       } else {
-        p[worst] = xr;
-        v[worst] = fr;
+        place(worst, xr, fr);
       }
       continue;
     }
     if (fr < v[second]) {
-      p[worst] = xr;
-      v[worst] = fr;
+      place(worst, xr, fr);
       continue;
     }
     const bool outside = fr < v[worst];
@@ -59,14 +80,14 @@ double nelder_mead(const Objective& f, std::vector<double>* x, double step, doub
     }
     double fc = eval(xc);
     if (fc < (outside ? fr : v[worst])) {
-      p[worst] = xc;
-      v[worst] = fc;
+      place(worst, xc, fc);
       continue;
     }
     for (size_t i = 0; i <= d; ++i) {
       if (i == best) continue;
       for (size_t j = 0; j < d; ++j) p[i][j] = p[best][j] + 0.5 * (p[i][j] - p[best][j]);
       v[i] = eval(p[i]);
+      rescale(i);
     }
   }
   size_t best = 0;

@@ -47,16 +47,19 @@ EtsModel model_of(const r_ets_reference::Fit& f) {
   return m;
 }
 
+// R's fits of three forms and the series they were fitted on.
+struct RFitCase {
+  const r_ets_reference::Fit* fit;
+  const std::vector<double>* y;
+};
+const RFitCase kRFits[] = {
+    {&r_ets_reference::kAirMam, &r_reference::kAirPassengers},
+    {&r_ets_reference::kHuronAadn, &r_reference::kLakeHuron},
+    {&r_ets_reference::kNileMnn, &r_reference::kNile},
+};
+
 TEST(AutoEtsLikelihoodTest, MatchesRsForRsFittedModels) {
-  struct Case {
-    const r_ets_reference::Fit* fit;
-    const std::vector<double>* y;
-  } cases[] = {
-      {&r_ets_reference::kAirMam, &r_reference::kAirPassengers},
-      {&r_ets_reference::kHuronAadn, &r_reference::kLakeHuron},
-      {&r_ets_reference::kNileMnn, &r_reference::kNile},
-  };
-  for (const Case& c : cases) {
+  for (const RFitCase& c : kRFits) {
     const EtsModel m = model_of(*c.fit);
     EXPECT_EQ(m.spec.name(), c.fit->form);
     EtsRun run;
@@ -66,6 +69,34 @@ TEST(AutoEtsLikelihoodTest, MatchesRsForRsFittedModels) {
     const double constants = n * std::log(2.0 * kPi / n) + n;
     const double r_style = -0.5 * (orva::ets_minus_two_loglik(m.spec, run) - constants);
     EXPECT_NEAR(r_style, c.fit->loglik, 1e-6 * std::fabs(c.fit->loglik)) << c.fit->form;
+  }
+}
+
+TEST(AutoEtsLikelihoodTest, MultiplicativeErrorLikelihoodHoldsAtExtremeScales) {
+  // Scaling the data and the level and trend by c leaves the relative errors as they are and
+  // adds n log c to the sum of log mu: 2 n log c to minus twice the log-likelihood. At 1e+-100
+  // a running product of the means leaves the doubles within a few steps; at 1e+-300 each mean
+  // is itself out of the range where such a product could be formed.
+  for (const RFitCase& c : kRFits) {
+    const EtsModel m = model_of(*c.fit);
+    if (!m.spec.multiplicative_error) continue;
+    const int n = static_cast<int>(c.y->size());
+    EtsRun run;
+    ASSERT_TRUE(orva::ets_run(m, c.y->data(), n, false, &run)) << c.fit->form;
+    const double base = orva::ets_minus_two_loglik(m.spec, run);
+    for (double scale : {1e-300, 1e-100, 1e100, 1e300}) {
+      EtsModel scaled = m;
+      scaled.level *= scale;
+      scaled.trend *= scale;
+      std::vector<double> y = *c.y;
+      for (double& v : y) v *= scale;
+      EtsRun scaled_run;
+      ASSERT_TRUE(orva::ets_run(scaled, y.data(), n, false, &scaled_run)) << scale;
+      const double expected = base + 2.0 * n * std::log(scale);
+      EXPECT_NEAR(orva::ets_minus_two_loglik(m.spec, scaled_run), expected,
+                  1e-9 * std::fabs(expected))
+          << c.fit->form << " at " << scale;
+    }
   }
 }
 
