@@ -32,7 +32,8 @@ function(orva_fetch_source file package)
   endif()
 endfunction()
 
-# The checksum of `file` as listed in the folder's SHA256SUMS; empty when it is not listed.
+# The checksum of `file` as listed in the folder's SHA256SUMS; empty when the folder has no
+# SHA256SUMS at all. A file that the folder's SHA256SUMS does not list is an error.
 function(orva_listed_checksum file out)
   set(${out} "" PARENT_SCOPE)
   if(NOT EXISTS ${ORVA_THIRD_PARTY_DIR}/SHA256SUMS)
@@ -40,23 +41,20 @@ function(orva_listed_checksum file out)
   endif()
   get_filename_component(name ${file} NAME)
   file(STRINGS ${ORVA_THIRD_PARTY_DIR}/SHA256SUMS lines REGEX " [ *]?${name}$")
-  if(lines)
-    list(GET lines 0 line)
-    string(REGEX MATCH "^[0-9a-f]+" sum "${line}")
-    set(${out} ${sum} PARENT_SCOPE)
+  if(NOT lines)
+    message(FATAL_ERROR "${file} is not listed in ${ORVA_THIRD_PARTY_DIR}/SHA256SUMS")
   endif()
+  list(GET lines 0 line)
+  string(REGEX MATCH "^[0-9a-f]+" sum "${line}")
+  set(${out} ${sum} PARENT_SCOPE)
 endfunction()
 
-# Checks `file` against its listed checksum (a missing listing is an error where the folder has a
-# SHA256SUMS at all) and unpacks it into `into`, once.
+# Checks `file` against its listed checksum and unpacks it into `into`, once.
 function(orva_unpack_checked file into)
   if(EXISTS ${into}/.unpacked)
     return()
   endif()
   orva_listed_checksum(${file} expected)
-  if(EXISTS ${ORVA_THIRD_PARTY_DIR}/SHA256SUMS AND NOT expected)
-    message(FATAL_ERROR "${file} is not listed in ${ORVA_THIRD_PARTY_DIR}/SHA256SUMS")
-  endif()
   if(expected)
     file(SHA256 ${file} actual)
     if(NOT actual STREQUAL expected)

@@ -21,9 +21,6 @@ endif()
 
 # FLTK's base library with its own CMake and this build's toolchain; only the `fltk` target.
 orva_listed_checksum(${_orva_fltk_tarball} _orva_fltk_sum)
-if(EXISTS ${ORVA_THIRD_PARTY_DIR}/SHA256SUMS AND NOT _orva_fltk_sum)
-  message(FATAL_ERROR "${_orva_fltk_tarball} is not listed in ${ORVA_THIRD_PARTY_DIR}/SHA256SUMS")
-endif()
 if(_orva_fltk_sum)
   set(_orva_fltk_hash URL_HASH SHA256=${_orva_fltk_sum})
 endif()

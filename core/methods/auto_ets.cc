@@ -42,16 +42,16 @@ Status fit(const MethodInput& in, ParamMap* params) {
     if (!ets_choose(ets_candidates(period, positive), y, n, &best)) return kNumericalFailure;
     const EtsModel& m = best.model;
     put_season(params, o, period);  // the season searched, whether or not the model has one
-    (*params)[output_key(o, "error_type")] = {m.spec.multiplicative_error ? 1.0 : 0.0};
-    (*params)[output_key(o, "trend_type")] = {static_cast<double>(m.spec.trend)};
-    (*params)[output_key(o, "season_type")] = {static_cast<double>(m.spec.season)};
+    (*params)[output_key(o, "error_type")] = {m.form.multiplicative_error ? 1.0 : 0.0};
+    (*params)[output_key(o, "trend_type")] = {static_cast<double>(m.form.trend)};
+    (*params)[output_key(o, "season_type")] = {static_cast<double>(m.form.season)};
     (*params)[output_key(o, "alpha")] = {m.alpha};
-    if (m.spec.has_trend()) (*params)[output_key(o, "beta")] = {m.beta};
-    if (m.spec.has_season()) (*params)[output_key(o, "gamma")] = {m.gamma};
-    if (m.spec.trend == EtsTrend::kDamped) (*params)[output_key(o, "phi")] = {m.phi};
+    if (m.form.has_trend()) (*params)[output_key(o, "beta")] = {m.beta};
+    if (m.form.has_season()) (*params)[output_key(o, "gamma")] = {m.gamma};
+    if (m.form.trend == EtsTrend::kDamped) (*params)[output_key(o, "phi")] = {m.phi};
     (*params)[output_key(o, "level0")] = {m.level};
-    if (m.spec.has_trend()) (*params)[output_key(o, "trend0")] = {m.trend};
-    if (m.spec.has_season()) {
+    if (m.form.has_trend()) (*params)[output_key(o, "trend0")] = {m.trend};
+    if (m.form.has_season()) {
       // Stored by position in the input modulo the period, so that a later window (an update
       // on a longer series) starts in the right phase of the season.
       std::vector<double> by_position(m.season.size());
@@ -76,30 +76,30 @@ bool read_model(const MethodInput& in, const ParamMap& params, int o, int start,
       error != std::floor(error) || trend != std::floor(trend) || season != std::floor(season)) {
     return false;
   }
-  m->spec.multiplicative_error = error == 1;
-  m->spec.trend = static_cast<EtsTrend>(static_cast<int>(trend));
-  m->spec.season = static_cast<EtsSeason>(static_cast<int>(season));
-  m->spec.period = m->spec.has_season() ? period : 1;
-  if (m->spec.has_season() && period < 2) return false;
+  m->form.multiplicative_error = error == 1;
+  m->form.trend = static_cast<EtsTrend>(static_cast<int>(trend));
+  m->form.season = static_cast<EtsSeason>(static_cast<int>(season));
+  m->form.period = m->form.has_season() ? period : 1;
+  if (m->form.has_season() && period < 2) return false;
   if (!get_param(params, output_key(o, "alpha"), 0.0, 1.0, &m->alpha) ||
       !get_param(params, output_key(o, "level0"), -HUGE_VAL, HUGE_VAL, &m->level)) {
     return false;
   }
-  if (m->spec.has_trend() &&
+  if (m->form.has_trend() &&
       (!get_param(params, output_key(o, "beta"), 0.0, 1.0, &m->beta) ||
        !get_param(params, output_key(o, "trend0"), -HUGE_VAL, HUGE_VAL, &m->trend))) {
     return false;
   }
-  if (m->spec.trend == EtsTrend::kDamped &&
+  if (m->form.trend == EtsTrend::kDamped &&
       !get_param(params, output_key(o, "phi"), 0.0, 1.0, &m->phi)) {
     return false;
   }
-  if (m->spec.has_season()) {
+  if (m->form.has_season()) {
     if (!get_param(params, output_key(o, "gamma"), 0.0, 1.0, &m->gamma)) return false;
     auto it = params.find(output_key(o, "season0"));
-    if (it == params.end() || static_cast<int>(it->second.size()) != m->spec.period) return false;
+    if (it == params.end() || static_cast<int>(it->second.size()) != m->form.period) return false;
     // The window's first season, from the states stored by position in the input.
-    const int p = m->spec.period;
+    const int p = m->form.period;
     m->season.resize(p);
     for (int j = 0; j < p; ++j) m->season[j] = it->second[(start + j) % p];
   }
@@ -117,25 +117,25 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
     const double* y = in.series(o) + start;
     EtsRun run;
     if (!ets_run(m, y, n, true, &run)) return kNumericalFailure;
-    const double sigma2 = ets_sigma2(m.spec, run);
+    const double sigma2 = ets_sigma2(m.form, run);
     double* values = output_values(in, out, o);
     double* variances = output_variances(in, out, o);
-    const bool relative = m.spec.multiplicative_error;
+    const bool relative = m.form.multiplicative_error;
     for (int t = 0; t < in.length; ++t) {
       const double mu = t < start ? in.series(o)[t] : run.fitted[t - start];
       values[t] = mu;
       variances[t] = relative ? sigma2 * mu * mu : sigma2;
     }
     ets_forecast(m, run, sigma2, in.forecast_len, values + in.length, variances + in.length);
-    const int k = ets_parameter_count(m.spec);
-    const double m2ll = ets_minus_two_loglik(m.spec, run);
+    const int k = ets_parameter_count(m.form);
+    const double m2ll = ets_minus_two_loglik(m.form, run);
     put_stat(out, o, "n", n);
     put_stat(out, o, "sse", run.sse);
     put_stat(out, o, "sigma2", sigma2);
     put_stat(out, o, "loglik", -0.5 * m2ll);
     put_stat(out, o, "aic", m2ll + 2.0 * k);
     if (n - k - 1 > 0) put_stat(out, o, "aicc", m2ll + 2.0 * k + 2.0 * k * (k + 1.0) / (n - k - 1));
-    out->notes[output_key(o, "model")] = m.spec.name();
+    out->notes[output_key(o, "model")] = m.form.name();
     put_season_note(in, o, searched, out);
   }
   return kOk;

@@ -46,12 +46,12 @@ int holt_winters_need(int period) { return min_len_of(form_of(kHoltWinters, peri
 // the one-step error has on many hourly series, and each evaluation costs O(n).
 EtsParams fit_weights(const EtsForm& f, const double* y, int n) {
   if (f.trend) {
-    EtsSpec spec;
-    spec.trend = f.damped ? EtsTrend::kDamped : EtsTrend::kAdditive;
-    spec.season = f.seasonal() ? EtsSeason::kAdditive : EtsSeason::kNone;
-    spec.period = f.period;
+    EtsModelForm model_form;
+    model_form.trend = f.damped ? EtsTrend::kDamped : EtsTrend::kAdditive;
+    model_form.season = f.seasonal() ? EtsSeason::kAdditive : EtsSeason::kNone;
+    model_form.period = f.period;
     EtsFitResult fit;
-    if (ets_estimate(spec, y, n, &fit, true)) {
+    if (ets_estimate(model_form, y, n, &fit, true)) {
       EtsParams p;
       p.alpha = fit.model.alpha;
       p.beta = fit.model.beta;

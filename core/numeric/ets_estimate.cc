@@ -35,14 +35,14 @@ double from_range(double v, double lo, double hi, bool linear) {
 class Coordinates {
  public:
   Coordinates(const EtsModel& start, double scale, bool linear)
-      : start_(start), scale_(scale), seasons_(free_seasons(start.spec)), linear_(linear) {}
+      : start_(start), scale_(scale), seasons_(free_seasons(start.form)), linear_(linear) {}
 
-  static int free_seasons(const EtsSpec& s) {
+  static int free_seasons(const EtsModelForm& s) {
     return s.has_season() && s.period <= kOptimisedSeason ? s.period - 1 : 0;
   }
 
   std::vector<double> initial() const {
-    const EtsSpec& s = start_.spec;
+    const EtsModelForm& s = start_.form;
     std::vector<double> u;
     u.push_back(from_range(start_.alpha, kLower, kUpper, linear_));
     if (s.has_trend()) u.push_back(from_range(start_.beta, kLower, kUpper, linear_));
@@ -64,7 +64,7 @@ class Coordinates {
   // The model at u written over *out, which holds a model of the same form: a search reuses one
   // and allocates nothing per point.
   void set(const std::vector<double>& u, EtsModel* out) const {
-    const EtsSpec& s = start_.spec;
+    const EtsModelForm& s = start_.form;
     EtsModel& m = *out;
     size_t i = 0;
     m.alpha = to_range(u[i++], kLower, kUpper, linear_);
@@ -107,30 +107,30 @@ double spread(const double* y, int n) {
 // joint limits beta <= alpha and gamma <= 1 - alpha reject a point.
 bool admissible(const EtsModel& m) {
   if (!(m.alpha >= kLower && m.alpha <= kUpper)) return false;
-  if (m.spec.has_trend() && !(m.beta >= kLower && m.beta <= kUpper)) return false;
-  if (m.spec.has_season() && !(m.gamma >= kLower && m.gamma <= kUpper)) return false;
-  if (m.spec.trend == EtsTrend::kDamped && !(m.phi >= kPhiLow && m.phi <= kPhiHigh)) return false;
-  if (m.spec.has_trend() && m.beta > m.alpha) return false;
-  if (m.spec.has_season() && m.gamma > 1.0 - m.alpha) return false;
+  if (m.form.has_trend() && !(m.beta >= kLower && m.beta <= kUpper)) return false;
+  if (m.form.has_season() && !(m.gamma >= kLower && m.gamma <= kUpper)) return false;
+  if (m.form.trend == EtsTrend::kDamped && !(m.phi >= kPhiLow && m.phi <= kPhiHigh)) return false;
+  if (m.form.has_trend() && m.beta > m.alpha) return false;
+  if (m.form.has_season() && m.gamma > 1.0 - m.alpha) return false;
   return true;
 }
 
 }  // namespace
 
-bool ets_estimate(const EtsSpec& spec, const double* y, int n, EtsFitResult* fit,
+bool ets_estimate(const EtsModelForm& form, const double* y, int n, EtsFitResult* fit,
                   bool linear_weights) {
-  const int k = ets_parameter_count(spec);
+  const int k = ets_parameter_count(form);
   if (n < k + 1) return false;
-  if (spec.has_season() && (spec.period < 2 || n < 2 * spec.period)) return false;
-  if (spec.multiplicative()) {
+  if (form.has_season() && (form.period < 2 || n < 2 * form.period)) return false;
+  if (form.multiplicative()) {
     for (int t = 0; t < n; ++t) {
       if (!(y[t] > 0.0)) return false;
     }
   }
   EtsModel start;
-  start.spec = spec;
-  if (!ets_initial_states(spec, y, n, &start)) return false;
-  const int m = spec.has_season() ? spec.period : 1;
+  start.form = form;
+  if (!ets_initial_states(form, y, n, &start)) return false;
+  const int m = form.has_season() ? form.period : 1;
   start.alpha = kLower + 0.2 * (kUpper - kLower) / m;
   start.beta = kLower + 0.1 * (start.alpha - kLower);
   start.gamma = kLower + 0.01 * (1.0 - start.alpha - kLower);
@@ -142,7 +142,7 @@ bool ets_estimate(const EtsSpec& spec, const double* y, int n, EtsFitResult* fit
   auto objective = [&](const std::vector<double>& u) {
     coords.set(u, &model);
     if (!admissible(model) || !ets_run(model, y, n, false, &scratch)) return HUGE_VAL;
-    return ets_minus_two_loglik(spec, scratch);
+    return ets_minus_two_loglik(form, scratch);
   };
   std::vector<double> u = coords.initial();
   const int dims = static_cast<int>(u.size());
@@ -157,14 +157,14 @@ bool ets_estimate(const EtsSpec& spec, const double* y, int n, EtsFitResult* fit
 
   fit->model = coords.model(u);
   if (!ets_run(fit->model, y, n, false, &fit->run)) return false;
-  fit->minus_two_loglik = ets_minus_two_loglik(spec, fit->run);
+  fit->minus_two_loglik = ets_minus_two_loglik(form, fit->run);
   fit->aic = fit->minus_two_loglik + 2.0 * k;
   fit->aicc = n - k - 1 > 0 ? fit->aic + 2.0 * k * (k + 1.0) / (n - k - 1.0) : HUGE_VAL;
   return std::isfinite(fit->aic);
 }
 
-std::vector<EtsSpec> ets_candidates(int m, bool positive) {
-  std::vector<EtsSpec> out;
+std::vector<EtsModelForm> ets_candidates(int m, bool positive) {
+  std::vector<EtsModelForm> out;
   const EtsTrend trends[] = {EtsTrend::kNone, EtsTrend::kAdditive, EtsTrend::kDamped};
   const EtsSeason seasons[] = {EtsSeason::kNone, EtsSeason::kAdditive, EtsSeason::kMultiplicative};
   for (bool mult_error : {false, true}) {
@@ -173,7 +173,7 @@ std::vector<EtsSpec> ets_candidates(int m, bool positive) {
       for (EtsSeason season : seasons) {
         if (season != EtsSeason::kNone && m < 2) continue;
         if (season == EtsSeason::kMultiplicative && (!mult_error || !positive)) continue;
-        EtsSpec s;
+        EtsModelForm s;
         s.multiplicative_error = mult_error;
         s.trend = trend;
         s.season = season;
@@ -185,12 +185,12 @@ std::vector<EtsSpec> ets_candidates(int m, bool positive) {
   return out;
 }
 
-bool ets_choose(const std::vector<EtsSpec>& candidates, const double* y, int n,
+bool ets_choose(const std::vector<EtsModelForm>& candidates, const double* y, int n,
                 EtsFitResult* best) {
   bool found = false;
-  for (const EtsSpec& spec : candidates) {
+  for (const EtsModelForm& form : candidates) {
     EtsFitResult fit;
-    if (!ets_estimate(spec, y, n, &fit)) continue;
+    if (!ets_estimate(form, y, n, &fit)) continue;
     if (!found || fit.aicc < best->aicc) {
       *best = std::move(fit);
       found = true;

@@ -30,7 +30,7 @@ struct EtsFitResult {
   double aicc = 0.0;
 };
 
-// Fits spec to y[0..n). False when the data cannot carry the form: too short for its parameters
+// Fits form to y[0..n). False when the data cannot carry the form: too short for its parameters
 // or two seasons, not strictly positive for a multiplicative form, or no admissible start.
 // The weights move on logistic coordinates, or with linear_weights on linear ones (a unit step
 // is a tenth of the range, points outside rejected). Measured on R's datasets and hourly
@@ -38,17 +38,18 @@ struct EtsFitResult {
 // sooner where the data want large ones (a seasonal weight stuck at its lower limit on
 // JohnsonJohnson doubled the Holt-Winters error), the better choice for the fixed forms; for the
 // model choice the logistic ones gave the better hourly forecasts and interval coverage.
-bool ets_estimate(const EtsSpec& spec, const double* y, int n, EtsFitResult* fit,
+bool ets_estimate(const EtsModelForm& form, const double* y, int n, EtsFitResult* fit,
                   bool linear_weights = false);
 
 // The forms Auto ETS compares for season length m (1: none): additive errors with none or
 // additive season, multiplicative errors with any season; no multiplicative trend, and no
 // additive error with multiplicative season (infinite forecast variances). Multiplicative forms
 // only when positive is true, seasonal forms only when m > 1.
-std::vector<EtsSpec> ets_candidates(int m, bool positive);
+std::vector<EtsModelForm> ets_candidates(int m, bool positive);
 
 // Fits every candidate and keeps the one with the lowest AICc. False when none fits.
-bool ets_choose(const std::vector<EtsSpec>& candidates, const double* y, int n, EtsFitResult* best);
+bool ets_choose(const std::vector<EtsModelForm>& candidates, const double* y, int n,
+                EtsFitResult* best);
 
 }  // namespace orva
 

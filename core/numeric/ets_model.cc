@@ -28,7 +28,7 @@ struct Weights {
 };
 
 Weights weights_of(const EtsModel& model) {
-  const EtsSpec& s = model.spec;
+  const EtsModelForm& s = model.form;
   return {model.alpha,
           s.has_trend() ? model.beta : 0.0,
           s.has_season() ? model.gamma : 0.0,
@@ -117,7 +117,7 @@ void simulate_variance(const EtsModel& model, const EtsRun& run, double sigma2, 
     for (int h = 0; h < horizon; ++h) {
       const double mu = mean_of(w, x);
       const double z = sigma * normal.next();
-      const double e = model.spec.multiplicative_error ? mu * z : z;
+      const double e = model.form.multiplicative_error ? mu * z : z;
       const double y = mu + e;
       // Deviations from the point forecast keep the sums well conditioned.
       const double dev = y - mean[h];
@@ -134,15 +134,15 @@ void simulate_variance(const EtsModel& model, const EtsRun& run, double sigma2, 
 
 }  // namespace
 
-int EtsSpec::weights() const {
+int EtsModelForm::weights() const {
   return 1 + (has_trend() ? 1 : 0) + (has_season() ? 1 : 0) + (trend == EtsTrend::kDamped ? 1 : 0);
 }
 
-int EtsSpec::initial_states() const {
+int EtsModelForm::initial_states() const {
   return 1 + (has_trend() ? 1 : 0) + (has_season() ? period - 1 : 0);
 }
 
-std::string EtsSpec::name() const {
+std::string EtsModelForm::name() const {
   static const char* const kTrend[] = {"N", "A", "Ad"};
   static const char* const kSeason[] = {"N", "A", "M"};
   return std::string("ETS(") + (multiplicative_error ? "M" : "A") + "," +
@@ -198,9 +198,9 @@ bool run_form(const EtsModel& model, const double* y, int n, bool keep_fitted, E
   const double keep = 1.0 - alpha;  // the level's own share of the next level
   const double beta = kTrend ? model.beta : 0.0;
   const double gamma = S != EtsSeason::kNone ? model.gamma : 0.0;
-  const double phi = kTrend && model.spec.trend == EtsTrend::kDamped ? model.phi : 1.0;
+  const double phi = kTrend && model.form.trend == EtsTrend::kDamped ? model.phi : 1.0;
   const double trend_keep = (1.0 - beta) * phi;  // the same for the trend
-  const int m = S != EtsSeason::kNone ? model.spec.period : 1;
+  const int m = S != EtsSeason::kNone ? model.form.period : 1;
   std::vector<double>& season = run->season;
   if (S != EtsSeason::kNone) {
     season.assign(model.season.begin(), model.season.end());
@@ -269,8 +269,8 @@ bool run_form(const EtsModel& model, const double* y, int n, bool keep_fitted, E
 
 template <EtsSeason S>
 bool run_season(const EtsModel& model, const double* y, int n, bool keep_fitted, EtsRun* run) {
-  const bool trend = model.spec.has_trend();
-  if (model.spec.multiplicative_error) {
+  const bool trend = model.form.has_trend();
+  if (model.form.multiplicative_error) {
     return trend ? run_form<S, true, true>(model, y, n, keep_fitted, run)
                  : run_form<S, false, true>(model, y, n, keep_fitted, run);
   }
@@ -281,7 +281,7 @@ bool run_season(const EtsModel& model, const double* y, int n, bool keep_fitted,
 }  // namespace
 
 bool ets_run(const EtsModel& model, const double* y, int n, bool keep_fitted, EtsRun* run) {
-  switch (model.spec.season) {
+  switch (model.form.season) {
     case EtsSeason::kNone:
       return run_season<EtsSeason::kNone>(model, y, n, keep_fitted, run);
     case EtsSeason::kAdditive:
@@ -292,19 +292,21 @@ bool ets_run(const EtsModel& model, const double* y, int n, bool keep_fitted, Et
   return false;
 }
 
-double ets_minus_two_loglik(const EtsSpec& spec, const EtsRun& run) {
+double ets_minus_two_loglik(const EtsModelForm& form, const EtsRun& run) {
   const double n = run.n;
   if (!(run.sse >= 0.0) || n <= 0) return HUGE_VAL;
   // An exact fit (a constant series) keeps a finite likelihood, the same for every form.
   double v = n * std::log(2.0 * kPi * std::max(run.sse, 1e-300) / n) + n;
-  if (spec.multiplicative_error) v += 2.0 * run.sum_log_mu;
+  if (form.multiplicative_error) v += 2.0 * run.sum_log_mu;
   return v;
 }
 
-int ets_parameter_count(const EtsSpec& spec) { return spec.weights() + spec.initial_states() + 1; }
+int ets_parameter_count(const EtsModelForm& form) {
+  return form.weights() + form.initial_states() + 1;
+}
 
-double ets_sigma2(const EtsSpec& spec, const EtsRun& run) {
-  return run.sse / std::max(1, run.n - spec.weights() - spec.initial_states());
+double ets_sigma2(const EtsModelForm& form, const EtsRun& run) {
+  return run.sse / std::max(1, run.n - form.weights() - form.initial_states());
 }
 
 void ets_forecast(const EtsModel& model, const EtsRun& run, double sigma2, int horizon,
@@ -331,7 +333,7 @@ void ets_forecast(const EtsModel& model, const EtsRun& run, double sigma2, int h
     if (w.season != EtsSeason::kNone && j % w.m == 0) c += w.gamma;
     c2[j] = c * c;
   }
-  if (!model.spec.multiplicative_error) {
+  if (!model.form.multiplicative_error) {
     double acc = 0.0;
     for (int h = 0; h < horizon; ++h) {
       if (h > 0) acc += c2[h];
@@ -350,11 +352,11 @@ void ets_forecast(const EtsModel& model, const EtsRun& run, double sigma2, int h
   }
 }
 
-bool ets_initial_states(const EtsSpec& spec, const double* y, int n, EtsModel* model) {
+bool ets_initial_states(const EtsModelForm& form, const double* y, int n, EtsModel* model) {
   std::vector<double> adjusted(y, y + n);
-  const bool mult_season = spec.season == EtsSeason::kMultiplicative;
-  if (spec.has_season()) {
-    const int m = spec.period;
+  const bool mult_season = form.season == EtsSeason::kMultiplicative;
+  if (form.has_season()) {
+    const int m = form.period;
     const int span = std::min(n, 10 * m);
     std::vector<double> idx;
     if (!seasonal_indices(y, span, m, mult_season, &idx)) return false;
@@ -365,8 +367,8 @@ bool ets_initial_states(const EtsSpec& spec, const double* y, int n, EtsModel* m
   } else {
     model->season.clear();
   }
-  const int k = std::min(n, std::max(10, spec.has_season() ? 2 * spec.period : 0));
-  if (spec.has_trend() && k >= 2) {
+  const int k = std::min(n, std::max(10, form.has_season() ? 2 * form.period : 0));
+  if (form.has_trend() && k >= 2) {
     double tbar = 0.5 * (k + 1), ybar = 0.0;
     for (int t = 0; t < k; ++t) ybar += adjusted[t];
     ybar /= k;
@@ -383,7 +385,7 @@ bool ets_initial_states(const EtsSpec& spec, const double* y, int n, EtsModel* m
     model->level = sum / k;
     model->trend = 0.0;
   }
-  if (spec.multiplicative() && !(model->level > 0.0)) model->level = std::max(adjusted[0], 1e-8);
+  if (form.multiplicative() && !(model->level > 0.0)) model->level = std::max(adjusted[0], 1e-8);
   return true;
 }
 

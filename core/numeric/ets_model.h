@@ -21,7 +21,7 @@ namespace orva {
 enum class EtsTrend { kNone, kAdditive, kDamped };
 enum class EtsSeason { kNone, kAdditive, kMultiplicative };
 
-struct EtsSpec {
+struct EtsModelForm {
   bool multiplicative_error = false;
   EtsTrend trend = EtsTrend::kNone;
   EtsSeason season = EtsSeason::kNone;
@@ -42,7 +42,7 @@ struct EtsSpec {
 };
 
 struct EtsModel {
-  EtsSpec spec;
+  EtsModelForm form;
   double alpha = 0.5;
   double beta = 0.0;
   double gamma = 0.0;
@@ -71,13 +71,13 @@ bool ets_run(const EtsModel& model, const double* y, int n, bool keep_fitted, Et
 
 // Minus twice the log-likelihood with the error variance concentrated out:
 // n log(2 pi sse / n) + n, plus 2 sum log |mu| for multiplicative errors.
-double ets_minus_two_loglik(const EtsSpec& spec, const EtsRun& run);
+double ets_minus_two_loglik(const EtsModelForm& form, const EtsRun& run);
 
 // Quantities estimated: weights, initial states and the error variance.
-int ets_parameter_count(const EtsSpec& spec);
+int ets_parameter_count(const EtsModelForm& form);
 
 // The error variance: sse / (n - estimated weights and states), at least one degree of freedom.
-double ets_sigma2(const EtsSpec& spec, const EtsRun& run);
+double ets_sigma2(const EtsModelForm& form, const EtsRun& run);
 
 // Point forecasts (the conditional means of the state recursions) and forecast variances for
 // h = 1..horizon from the state after the data. Additive-error forms without multiplicative
@@ -91,7 +91,7 @@ void ets_forecast(const EtsModel& model, const EtsRun& run, double sigma2, int h
 // a line (or the mean, without trend) through the first seasonally adjusted values. False when
 // the data are too short for the season or a multiplicative season meets a value that is not
 // positive.
-bool ets_initial_states(const EtsSpec& spec, const double* y, int n, EtsModel* model);
+bool ets_initial_states(const EtsModelForm& form, const double* y, int n, EtsModel* model);
 
 }  // namespace orva
 

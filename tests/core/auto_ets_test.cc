@@ -17,9 +17,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 using orva::EtsModel;
+using orva::EtsModelForm;
 using orva::EtsRun;
 using orva::EtsSeason;
-using orva::EtsSpec;
 using orva::EtsTrend;
 using orva_test::Call;
 using orva_test::param_number;
@@ -27,15 +27,15 @@ using orva_test::param_number;
 EtsModel model_of(const r_ets_reference::Fit& f) {
   EtsModel m;
   const std::string form = f.form;  // "ETS(E,T,S)"
-  m.spec.multiplicative_error = form[4] == 'M';
-  m.spec.trend = form.find(",Ad,") != std::string::npos ? EtsTrend::kDamped
+  m.form.multiplicative_error = form[4] == 'M';
+  m.form.trend = form.find(",Ad,") != std::string::npos ? EtsTrend::kDamped
                  : form[6] == 'A'                       ? EtsTrend::kAdditive
                                                         : EtsTrend::kNone;
   const char season = form[form.size() - 2];
-  m.spec.season = season == 'M'   ? EtsSeason::kMultiplicative
+  m.form.season = season == 'M'   ? EtsSeason::kMultiplicative
                   : season == 'A' ? EtsSeason::kAdditive
                                   : EtsSeason::kNone;
-  m.spec.period = f.season.empty() ? 1 : static_cast<int>(f.season.size());
+  m.form.period = f.season.empty() ? 1 : static_cast<int>(f.season.size());
   m.alpha = f.alpha;
   m.beta = f.beta;
   m.gamma = f.gamma;
@@ -61,13 +61,13 @@ const RFitCase kRFits[] = {
 TEST(AutoEtsLikelihoodTest, MatchesRsForRsFittedModels) {
   for (const RFitCase& c : kRFits) {
     const EtsModel m = model_of(*c.fit);
-    EXPECT_EQ(m.spec.name(), c.fit->form);
+    EXPECT_EQ(m.form.name(), c.fit->form);
     EtsRun run;
     const int n = static_cast<int>(c.y->size());
     ASSERT_TRUE(orva::ets_run(m, c.y->data(), n, false, &run)) << c.fit->form;
     // Ours keeps the Gaussian constants that R's leaves out.
     const double constants = n * std::log(2.0 * kPi / n) + n;
-    const double r_style = -0.5 * (orva::ets_minus_two_loglik(m.spec, run) - constants);
+    const double r_style = -0.5 * (orva::ets_minus_two_loglik(m.form, run) - constants);
     EXPECT_NEAR(r_style, c.fit->loglik, 1e-6 * std::fabs(c.fit->loglik)) << c.fit->form;
   }
 }
@@ -79,11 +79,11 @@ TEST(AutoEtsLikelihoodTest, MultiplicativeErrorLikelihoodHoldsAtExtremeScales) {
   // is itself out of the range where such a product could be formed.
   for (const RFitCase& c : kRFits) {
     const EtsModel m = model_of(*c.fit);
-    if (!m.spec.multiplicative_error) continue;
+    if (!m.form.multiplicative_error) continue;
     const int n = static_cast<int>(c.y->size());
     EtsRun run;
     ASSERT_TRUE(orva::ets_run(m, c.y->data(), n, false, &run)) << c.fit->form;
-    const double base = orva::ets_minus_two_loglik(m.spec, run);
+    const double base = orva::ets_minus_two_loglik(m.form, run);
     for (double scale : {1e-300, 1e-100, 1e100, 1e300}) {
       EtsModel scaled = m;
       scaled.level *= scale;
@@ -93,7 +93,7 @@ TEST(AutoEtsLikelihoodTest, MultiplicativeErrorLikelihoodHoldsAtExtremeScales) {
       EtsRun scaled_run;
       ASSERT_TRUE(orva::ets_run(scaled, y.data(), n, false, &scaled_run)) << scale;
       const double expected = base + 2.0 * n * std::log(scale);
-      EXPECT_NEAR(orva::ets_minus_two_loglik(m.spec, scaled_run), expected,
+      EXPECT_NEAR(orva::ets_minus_two_loglik(m.form, scaled_run), expected,
                   1e-9 * std::fabs(expected))
           << c.fit->form << " at " << scale;
     }
@@ -104,7 +104,7 @@ TEST(AutoEtsLikelihoodTest, FitIsAtLeastAsLikelyAsRsForTheSameForm) {
   const r_ets_reference::Fit& r = r_ets_reference::kAirMam;
   const std::vector<double>& y = r_reference::kAirPassengers;
   orva::EtsFitResult fit;
-  ASSERT_TRUE(orva::ets_estimate(model_of(r).spec, y.data(), static_cast<int>(y.size()), &fit));
+  ASSERT_TRUE(orva::ets_estimate(model_of(r).form, y.data(), static_cast<int>(y.size()), &fit));
   const int n = static_cast<int>(y.size());
   const double r_minus_two = -2.0 * r.loglik + n * std::log(2.0 * kPi / n) + n;
   EXPECT_LE(fit.minus_two_loglik, r_minus_two + 1.0);
