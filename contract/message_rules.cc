@@ -1,5 +1,6 @@
 #include "contract/message_rules.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -42,6 +43,7 @@ class EnvelopeScanner {
           break;
         }
         case State::kMarkup:
+          if (depth_ > 2 && fast_forward_item(&p, end)) break;
           if (*p == '/') {  // an end tag
             if (depth_ > 0) --depth_;
             if (depth_ <= 1) in_body_ = false;
@@ -174,6 +176,54 @@ class EnvelopeScanner {
   }
 
  private:
+  // The items of this service's arrays, which make up nearly all of a large message, are passed
+  // over in one step when a chunk holds the whole tag: "<item xsi:type=\"xsd:double\">" and
+  // "</item>", with what the step-by-step reading below would find in them. Below the request
+  // element (depth_ > 2) an element's name is not checked, so only the attribute counts.
+  bool fast_forward_item(const char** at, const char* end) {
+    static constexpr char kStart[] = "item xsi:type=\"xsd:double\">";
+    static constexpr std::size_t kStartLen = sizeof kStart - 1;
+    static constexpr char kEnd[] = "/item>";
+    static constexpr std::size_t kEndLen = sizeof kEnd - 1;
+    static constexpr char kType[] = "xsi:type";
+    const char* p = *at;
+    const std::size_t left = static_cast<std::size_t>(end - p);
+    if (*p == '/') {
+      if (left < kEndLen || !same_bytes(p, kEnd)) return false;
+      --depth_;
+      *at = p + kEndLen;
+    } else {
+      if (left < kStartLen || !same_bytes(p, kStart)) return false;
+      if (!item_type_known_) {
+        std::memcpy(name_, kType, sizeof kType - 1);
+        name_len_ = sizeof kType - 1;
+        if (!known_name()) return false;  // the step-by-step reading refuses it
+        item_type_known_ = true;          // the message's names are never forgotten
+      }
+      ++depth_;
+      *at = p + kStartLen;
+    }
+    state_ = State::kText;
+    return true;
+  }
+
+  // Whether the bytes at `p` are those of `text` (without its terminator), compared eight at a
+  // time in place.
+  template <std::size_t N>
+  static bool same_bytes(const char* p, const char (&text)[N]) {
+    constexpr std::size_t n = N - 1;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t a, b;
+      std::memcpy(&a, p + i, 8);
+      std::memcpy(&b, text + i, 8);
+      if (a != b) return false;
+    }
+    for (; i < n; ++i)
+      if (p[i] != text[i]) return false;
+    return true;
+  }
+
   enum class State {
     kText,
     kMarkup,
@@ -237,12 +287,13 @@ class EnvelopeScanner {
     std::string text;
     std::size_t length;
   };
-  std::vector<Name> names_;  // the distinct attribute names of the message so far
-  std::size_t last_ = 0;     // the one matched last
-  int depth_ = 0;            // of the next start tag: 0 for the Envelope
-  bool in_body_ = false;     // inside the Body (depth 1 is the Body)
-  int body_elements_ = 0;    // elements of the Body so far
-  char element_[64] = {};    // the first bytes of the current element name
+  std::vector<Name> names_;       // the distinct attribute names of the message so far
+  std::size_t last_ = 0;          // the one matched last
+  bool item_type_known_ = false;  // "xsi:type" is one of them
+  int depth_ = 0;                 // of the next start tag: 0 for the Envelope
+  bool in_body_ = false;          // inside the Body (depth 1 is the Body)
+  int body_elements_ = 0;         // elements of the Body so far
+  char element_[64] = {};         // the first bytes of the current element name
   std::size_t element_len_ = 0;
   std::size_t local_at_ = 0;  // where its local name starts
   bool closing_ = false;      // the start tag ends with "/>"

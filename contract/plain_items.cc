@@ -18,8 +18,10 @@ constexpr std::size_t kItemEndLen = sizeof kItemEnd - 1;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool starts_with(const char* p, const char* end, const char* text, std::size_t n) {
-  return static_cast<std::size_t>(end - p) >= n && std::memcmp(p, text, n) == 0;
+// With the length known where it is called, the comparison is made in place, without a call.
+template <std::size_t N>
+bool starts_with(const char* p, const char* end, const char (&text)[N]) {
+  return static_cast<std::size_t>(end - p) >= N - 1 && std::memcmp(p, text, N - 1) == 0;
 }
 
 }  // namespace
@@ -39,11 +41,11 @@ bool take_plain_item(struct soap* soap, bool typed, double* value) {
   const char* p = soap->buf + soap->bufidx;
   const char* const end = soap->buf + soap->buflen;
   while (p < end && is_blank(*p)) ++p;
-  if (!starts_with(p, end, kItem, kItemLen)) return false;
+  if (!starts_with(p, end, kItem)) return false;
   p += kItemLen;
   if (p < end && *p == '>') {
     ++p;
-  } else if (typed && starts_with(p, end, kTyped, kTypedLen)) {
+  } else if (typed && starts_with(p, end, kTyped)) {
     p += kTypedLen;
   } else {
     return false;
@@ -52,8 +54,7 @@ bool take_plain_item(struct soap* soap, bool typed, double* value) {
   const void* const close = std::memchr(p, '<', static_cast<std::size_t>(end - p));
   if (!close) return false;
   p = static_cast<const char*>(close);
-  if (!starts_with(p, end, kItemEnd, kItemEndLen) || !parse_plain_double(text, p, value))
-    return false;
+  if (!starts_with(p, end, kItemEnd) || !parse_plain_double(text, p, value)) return false;
   soap->bufidx = static_cast<std::size_t>(p + kItemEndLen - soap->buf);
   return true;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "contract/orva_soap.h"
 #include "platform/socket_io.h"
@@ -12,6 +13,24 @@ namespace orva {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a step that must wait for its peer first keeps checking the socket before it blocks.
+// The peer is on this machine and usually answers within microseconds; a thread that blocks at
+// once lets its CPU fall idle, and waking a thread on an idle CPU costs more than a whole small
+// exchange (tens of microseconds on a virtual machine), twice an exchange, on both sides. The
+// checks give the CPU away between them, so that a peer on the same CPU runs meanwhile.
+constexpr auto kCheckBeforeBlocking = std::chrono::microseconds(200);
+
+// True when `sk` becomes ready (to receive, or with `for_send` to send) within
+// kCheckBeforeBlocking, checked without blocking.
+bool ready_soon(SOAP_SOCKET sk, bool for_send) {
+  const auto end = Clock::now() + kCheckBeforeBlocking;
+  for (;;) {
+    if (socket_wait(sk, for_send, 0) != 0) return true;  // ready, or failed: the step finds out
+    if (Clock::now() >= end) return false;
+    std::this_thread::yield();
+  }
+}
 
 // One direction of the current exchange: whether its message has begun, and by when it must end.
 struct Direction {
@@ -94,11 +113,14 @@ size_t receive_step(struct soap* soap, char* buffer, size_t n) {
   for (;;) {
     long got;
     if (!d.begun && limits.wait_ms < 0) {
+      ready_soon(sk, false);
       got = socket_receive(sk, buffer, n, true);
     } else {
       if (!d.ready) {
         const int budget = wait_budget(d, limits.wait_ms, limits.receive_ms);
-        const int ready = budget == 0 ? 0 : socket_wait(sk, false, budget);
+        const int ready = budget == 0             ? 0
+                          : ready_soon(sk, false) ? 1
+                                                  : socket_wait(sk, false, budget);
         if (ready <= 0) {
           soap->errnum = ready == 0 ? socket_timed_out_error() : socket_error();
           return 0;
@@ -144,7 +166,7 @@ int send_step(struct soap* soap, const char* data, size_t n) {
   while (n > 0) {
     if (!d.ready && !unbounded) {
       const int budget = wait_budget(d, limits.wait_ms, limits.send_ms);
-      const int ready = budget == 0 ? 0 : socket_wait(sk, true, budget);
+      const int ready = budget == 0 ? 0 : ready_soon(sk, true) ? 1 : socket_wait(sk, true, budget);
       if (ready <= 0) {
         soap->errnum = ready == 0 ? socket_timed_out_error() : socket_error();
         return SOAP_EOF;
@@ -173,6 +195,8 @@ int send_step(struct soap* soap, const char* data, size_t n) {
 SOAP_SOCKET accept_step(struct soap* soap, SOAP_SOCKET listener, struct sockaddr* peer, int* n) {
   Transfer* t = transfer_of(soap);
   if (!t) return SOAP_INVALID_SOCKET;
+  // The next request of a busy client usually follows the last answer within microseconds.
+  ready_soon(listener, false);
   const SOAP_SOCKET s = t->toolkit_accept(soap, listener, peer, n);
   if (soap_valid_socket(s)) {
     begin_exchange(soap);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "support/loopback.h"
+#include "support/stats.h"
 
 namespace orva_bench {
 namespace {
@@ -44,6 +45,8 @@ BareServer::BareServer(std::size_t request_size, const std::string& response) {
     throw std::runtime_error("cannot bind the bare server on loopback");
   }
   port_ = ntohs(address.sin_port);
+  sched_getaffinity(0, sizeof own_cpus_, &own_cpus_);
+  server_cpus_ = own_cpus_;
   pid_ = fork();
   if (pid_ < 0) {
     close(listener);
@@ -57,6 +60,42 @@ BareServer::~BareServer() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
+}
+
+void BareServer::share_cpu(bool shared) {
+  if (!shared) {
+    sched_setaffinity(0, sizeof own_cpus_, &own_cpus_);
+    sched_setaffinity(pid_, sizeof server_cpus_, &server_cpus_);
+    return;
+  }
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(pid_, sizeof one, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
+BareTimes time_bare_exchanges(BareServer& server, const std::string& request,
+                              std::size_t response_size, int repeats) {
+  std::vector<char> scratch;
+  const auto median_of = [&] {
+    std::vector<double> times;
+    for (int i = 0; i < repeats + repeats / 10 + 1; ++i) {
+      const auto start = Clock::now();
+      if (!bare_exchange(server.port(), request, response_size, &scratch))
+        throw std::runtime_error("a bare exchange failed");
+      if (i > repeats / 10) times.push_back(seconds_between(start, Clock::now()));
+    }
+    return median(times);
+  };
+  BareTimes t;
+  t.scheduled = median_of();
+  server.share_cpu(true);
+  t.one_cpu = median_of();
+  server.share_cpu(false);
+  return t;
 }
 
 bool bare_exchange(int port, const std::string& request, std::size_t response_size,

@@ -78,17 +78,10 @@ double walk_forward_bytes(const Bars& bars, int from, int to) {
   return total;
 }
 
+// The better of the two placements of a bare pair (bare_loopback.h).
 double median_bare_exchange(const WireBytes& wire, int repeats) {
   BareServer bare(wire.request.size(), wire.response);
-  std::vector<char> scratch;
-  std::vector<double> times;
-  for (int i = 0; i < repeats + repeats / 10 + 1; ++i) {
-    const auto start = Clock::now();
-    if (!bare_exchange(bare.port(), wire.request, wire.response.size(), &scratch))
-      throw std::runtime_error("a bare exchange failed");
-    if (i > repeats / 10) times.push_back(seconds_between(start, Clock::now()));
-  }
-  return median(times);
+  return time_bare_exchanges(bare, wire.request, wire.response.size(), repeats).best();
 }
 
 int run() {

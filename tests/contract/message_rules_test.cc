@@ -75,6 +75,16 @@ std::string items(const char* name, int n) {
   return xml + "</" + name + ">";
 }
 
+// The items as this service writes them, each with its type.
+std::string typed_items(const char* name, int n,
+                        const char* array_type = " xsi:type=\"SOAP-ENC:Array\"") {
+  std::string xml = std::string("<") + name + array_type + " SOAP-ENC:arrayType=\"xsd:double[" +
+                    std::to_string(n) + "]\">";
+  for (int i = 0; i < n; ++i)
+    xml += "<item xsi:type=\"xsd:double\">" + std::to_string(i) + ".5</item>";
+  return xml + "</" + name + ">";
+}
+
 std::string answer(const std::string& record, const std::string& envelope_attributes = "",
                    const std::string& after_record = "") {
   const std::string body =
@@ -137,7 +147,14 @@ TEST(EnvelopeBound, CountsTheSameHoweverTheBytesAreSplit) {
     if (i < 64) attributes_64 += a;
     attributes_65 += a;
   }
+  // 121 distinct names over two elements: with the envelope's five and the array's one, the item
+  // type is the message's 128th.
+  std::string names_121 = "<x";
+  for (int i = 0; i < 121; ++i)
+    names_121 += (i == 60 ? "/><y n" : " n") + std::to_string(i) + "='1'";
+  names_121 += "/>";
   const std::string array = items("vdOutputMatrix", 3);
+  const std::string typed = typed_items("vdOutputMatrix", 40);
   const struct {
     const char* what;
     std::string answer;
@@ -166,6 +183,17 @@ TEST(EnvelopeBound, CountsTheSameHoweverTheBytesAreSplit) {
       {"a second element in the Body", answer(array, "", "<Orva:CalcOutput/>"), false},
       {"a second element in the Body, empty", answer(array, "", "<x></x>"), false},
       {"blanks after the Body's element", answer(array, "", "\n  "), true},
+      {"typed items", answer(typed), true},
+      {"typed items, then a second element in the Body", answer(typed, "", "<x/>"), false},
+      {"an id on a typed item",
+       answer("<vdOutputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[2]\">"
+              "<item xsi:type=\"xsd:double\">1</item><item xsi:type=\"xsd:double\" "
+              "id=\"i\">2</item></vdOutputMatrix>"),
+       false},
+      {"typed items whose type attribute is the last name the message may have",
+       answer(names_121 + typed_items("vdOutputMatrix", 5, "")), true},
+      {"typed items whose type attribute is one name too many",
+       answer("<z m='1'/>" + names_121 + typed_items("vdOutputMatrix", 5, "")), false},
   };
   for (const auto& c : cases) {
     for (std::size_t step : {std::size_t{65536}, std::size_t{1}, std::size_t{7}}) {
