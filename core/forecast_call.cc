@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/interval_calibration.h"
 #include "core/model_text.h"
 #include "core/solver_registry.h"
 
@@ -102,6 +103,7 @@ Status run_forecast(bool update, const ForecastCall& c) {
   } else {
     st = method.fit(in, &params);
     if (st != kOk) return st;
+    calibrate_intervals(method, in, &params);
   }
   MethodOutput out;
   st = method.apply(in, params, &out);
@@ -109,6 +111,8 @@ Status run_forecast(bool update, const ForecastCall& c) {
   if (out.values.size() != out_count || out.variances.size() != out_count) {
     return kNumericalFailure;
   }
+  st = scale_forecast_variances(in, params, &out);
+  if (st != kOk) return st;
   for (size_t i = 0; i < out_count; ++i) {
     if (!std::isfinite(out.values[i]) || !std::isfinite(out.variances[i]) ||
         out.variances[i] < 0.0) {

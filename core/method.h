@@ -46,6 +46,9 @@ struct MethodInput {
   // The caller's time stamps of the `length` input positions, or null; may hold non-finite
   // values. Only methods that choose a season read them.
   const double* stamps = nullptr;
+  // Set for the runs that check the variances (interval_calibration.h): variances that are
+  // estimated, by simulation say, may be rougher estimates.
+  bool rough_variances = false;
 
   const double* series(int s) const { return inputs + static_cast<size_t>(s) * length; }
   size_t span() const { return static_cast<size_t>(length) + forecast_len; }
@@ -75,6 +78,11 @@ struct MethodDescription {
   int (*max_param_values)(const Settings& settings, int num_inputs, int num_outputs);
   Status (*fit)(const MethodInput& in, ParamMap* params);
   Status (*apply)(const MethodInput& in, const ParamMap& params, MethodOutput* out);
+  // How a predictor's forecast variances are checked against its own errors
+  // (interval_calibration.h): false, the fitted parameters applied from earlier origins; true,
+  // the method refitted at each origin, for cheap fits of coefficients whose in-sample errors
+  // understate the errors of a forecast.
+  bool refit_to_check = false;
 };
 
 // The method with this id, or null.

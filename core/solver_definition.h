@@ -10,7 +10,10 @@
 //   any setting of the method (for example "period = 12"), or "auto" where the setting allows it;
 //                     "period = auto" (the default of seasonal_naive, holt_winters, theta and
 //                     auto_ets) takes the season from the call's time stamps or the data
-//                     (core/numeric/season_length.h)
+//                     (core/numeric/season_length.h); "interval_origins = N" (every
+//                     predictor; auto by default, 0 for the model's own variances) sets how many
+//                     origins in the data check the forecast variances
+//                     (core/interval_calibration.h)
 // Methods (see core/README.md): naive, drift, seasonal_naive, ses, holt, damped_trend,
 // holt_winters, auto_ets (the ETS form by AICc; settings period, fit_window), theta,
 // autoregressive, lagged_regression, sma, ema, local_level, ridge_regression.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/interval_calibration.h"
 #include "core/key_value_text.h"
 #include "core/model_text.h"
 
@@ -111,7 +112,8 @@ int param_capacity(const SolverDefinition& def, int num_inputs, int num_outputs)
   if (num_outputs <= 0 || num_outputs > def.limits.max_outputs) {
     num_outputs = def.limits.max_outputs;
   }
-  int values = def.method->max_param_values(def.settings, num_inputs, num_outputs);
+  int values = def.method->max_param_values(def.settings, num_inputs, num_outputs) +
+               interval_scale_values(*def.method, num_outputs);
   return model_text_capacity(*def.method, values);
 }
 

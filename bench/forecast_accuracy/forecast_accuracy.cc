@@ -211,6 +211,12 @@ struct Totals {
   Side ours, r;
 };
 
+// Hold-out points inside the intervals, of all: "14/18".
+std::string inside(const Coverage& c) {
+  if (c.points == 0) return "-";
+  return std::to_string(c.inside) + "/" + std::to_string(c.points);
+}
+
 std::string percent(const Coverage& c) {
   if (c.points == 0) return "-";
   char text[16];
@@ -286,8 +292,8 @@ int main(int argc, char** argv) {
       "other 10, daily 20)\n\n",
       all.size());
   if (detail) {
-    std::printf("%-22s %-18s %10s %10s %10s %10s\n", "series", "method", "sMAPE", "sMAPE R", "MASE",
-                "MASE R");
+    std::printf("%-22s %-18s %10s %10s %10s %10s %7s %7s %7s %7s\n", "series", "method", "sMAPE",
+                "sMAPE R", "MASE", "MASE R", "80%", "80% R", "95%", "95% R");
   }
   std::vector<std::string> skipped;
   std::map<std::string, Totals> totals;
@@ -321,8 +327,13 @@ int main(int argc, char** argv) {
       t.r.add(s, theirs, sr, mr);
       t.ours_better_mase += mo <= mr;
       if (detail) {
-        std::printf("%-22s %-18s %10.3f %10.3f %10.3f %10.3f\n", s.name.c_str(), row.id.c_str(), so,
-                    sr, mo, mr);
+        Side one_ours, one_r;
+        one_ours.add(s, ours, so, mo);
+        one_r.add(s, theirs, sr, mr);
+        std::printf("%-22s %-18s %10.3f %10.3f %10.3f %10.3f %7s %7s %7s %7s\n", s.name.c_str(),
+                    row.id.c_str(), so, sr, mo, mr, inside(one_ours.cover80).c_str(),
+                    inside(one_r.cover80).c_str(), inside(one_ours.cover95).c_str(),
+                    inside(one_r.cover95).c_str());
       }
     }
     if (!present) skipped.push_back(skip_line(row, t));

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/interval_calibration.h"
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
 #include "core/methods/season_support.h"
@@ -193,7 +194,8 @@ const MethodDescription& auto_arima_method() {
       "auto_arima",
       "Seasonal ARIMA, orders by a stepwise AICc search",
       SolverKind::kPredictor,
-      {period_setting(1), kMaxP, kMaxQ, kMaxSeasonal, kDifference, kSeasonalDifference, kFitWindow},
+      {period_setting(1), kMaxP, kMaxQ, kMaxSeasonal, kDifference, kSeasonalDifference, kFitWindow,
+       interval_origins_setting()},
       min_len,
       max_values,
       fit,

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/interval_calibration.h"
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
 #include "core/methods/season_support.h"
@@ -126,7 +127,8 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
       values[t] = mu;
       variances[t] = relative ? sigma2 * mu * mu : sigma2;
     }
-    ets_forecast(m, run, sigma2, in.forecast_len, values + in.length, variances + in.length);
+    ets_forecast(m, run, sigma2, in.forecast_len, values + in.length, variances + in.length,
+                 in.rough_variances);
     const int k = ets_parameter_count(m.form);
     const double m2ll = ets_minus_two_loglik(m.form, run);
     put_stat(out, o, "n", n);
@@ -155,7 +157,7 @@ const MethodDescription& auto_ets_method() {
   static const MethodDescription info = {"auto_ets",
                                          "Automatic exponential smoothing (ETS by AICc)",
                                          SolverKind::kPredictor,
-                                         {kPeriod, kFitWindow},
+                                         {kPeriod, kFitWindow, interval_origins_setting()},
                                          min_len,
                                          max_values,
                                          fit,

@@ -9,6 +9,7 @@
 // folded in. Lags before the start of the series count as the model's mean.
 #include <cmath>
 
+#include "core/interval_calibration.h"
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
 #include "core/numeric/linear_algebra.h"
@@ -227,11 +228,12 @@ const MethodDescription& autoregressive_method() {
   static const MethodDescription info = {"autoregressive",
                                          "Autoregressive model, order by AICc",
                                          SolverKind::kPredictor,
-                                         {kMaxOrder, kDifference},
+                                         {kMaxOrder, kDifference, interval_origins_setting()},
                                          min_len,
                                          max_values,
                                          fit,
-                                         apply};
+                                         apply,
+                                         true};
   return info;
 }
 

@@ -7,6 +7,7 @@
 // model through it.
 #include <cmath>
 
+#include "core/interval_calibration.h"
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
 #include "core/methods/season_support.h"
@@ -135,7 +136,7 @@ const MethodDescription& simple_exponential_smoothing_method() {
   static const MethodDescription info = {"ses",
                                          "Simple exponential smoothing",
                                          SolverKind::kPredictor,
-                                         {kFitWindow},
+                                         {kFitWindow, interval_origins_setting()},
                                          min_len_simple,
                                          max_values,
                                          fit<kSimple>,
@@ -144,27 +145,32 @@ const MethodDescription& simple_exponential_smoothing_method() {
 }
 
 const MethodDescription& holt_method() {
-  static const MethodDescription info = {
-      "holt",       "Holt's linear trend", SolverKind::kPredictor,
-      {kFitWindow}, min_len_holt,          max_values,
-      fit<kHolt>,   apply<kHolt>};
+  static const MethodDescription info = {"holt",
+                                         "Holt's linear trend",
+                                         SolverKind::kPredictor,
+                                         {kFitWindow, interval_origins_setting()},
+                                         min_len_holt,
+                                         max_values,
+                                         fit<kHolt>,
+                                         apply<kHolt>};
   return info;
 }
 
 const MethodDescription& damped_trend_method() {
   static const MethodDescription info = {
       "damped_trend",         "Damped trend exponential smoothing",
-      SolverKind::kPredictor, {kFitWindow},
+      SolverKind::kPredictor, {kFitWindow, interval_origins_setting()},
       min_len_damped,         max_values,
       fit<kDamped>,           apply<kDamped>};
   return info;
 }
 
 const MethodDescription& holt_winters_method() {
-  static const MethodDescription info = {"holt_winters",         "Additive Holt-Winters",
-                                         SolverKind::kPredictor, {kPeriod, kFitWindow},
-                                         min_len_holt_winters,   max_values,
-                                         fit<kHoltWinters>,      apply<kHoltWinters>};
+  static const MethodDescription info = {
+      "holt_winters",         "Additive Holt-Winters",
+      SolverKind::kPredictor, {kPeriod, kFitWindow, interval_origins_setting()},
+      min_len_holt_winters,   max_values,
+      fit<kHoltWinters>,      apply<kHoltWinters>};
   return info;
 }
 

@@ -11,6 +11,7 @@
 // running sums when differenced); lags before the start of the series count as the mean.
 #include <cmath>
 
+#include "core/interval_calibration.h"
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
 #include "core/numeric/ridge.h"
@@ -447,14 +448,16 @@ int max_values(const Settings&, int num_inputs, int num_outputs) {
 }  // namespace
 
 const MethodDescription& lagged_regression_method() {
-  static const MethodDescription info = {"lagged_regression",
-                                         "Lagged regression on all inputs",
-                                         SolverKind::kPredictor,
-                                         {kMaxLags, kDifference, kLambda, kFitWindow},
-                                         min_len,
-                                         max_values,
-                                         fit,
-                                         apply};
+  static const MethodDescription info = {
+      "lagged_regression",
+      "Lagged regression on all inputs",
+      SolverKind::kPredictor,
+      {kMaxLags, kDifference, kLambda, kFitWindow, interval_origins_setting()},
+      min_len,
+      max_values,
+      fit,
+      apply,
+      true};
   return info;
 }
 

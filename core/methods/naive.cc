@@ -3,6 +3,7 @@
 // step ahead; positions without enough history repeat the observation.
 #include <cmath>
 
+#include "core/interval_calibration.h"
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
 #include "core/methods/season_support.h"
@@ -106,9 +107,14 @@ int max_values(const Settings&, int, int num_outputs) {
 }  // namespace
 
 const MethodDescription& naive_method() {
-  static const MethodDescription info = {"naive",     "Naive (last value)", SolverKind::kPredictor,
-                                         {},          min_len_naive,        max_values,
-                                         fit_nothing, apply_naive};
+  static const MethodDescription info = {"naive",
+                                         "Naive (last value)",
+                                         SolverKind::kPredictor,
+                                         {interval_origins_setting()},
+                                         min_len_naive,
+                                         max_values,
+                                         fit_nothing,
+                                         apply_naive};
   return info;
 }
 
@@ -116,18 +122,21 @@ const MethodDescription& drift_method() {
   static const MethodDescription info = {"drift",
                                          "Random walk with drift",
                                          SolverKind::kPredictor,
-                                         {},
+                                         {interval_origins_setting()},
                                          min_len_drift,
                                          max_values,
                                          fit_drift,
-                                         apply_drift};
+                                         apply_drift,
+                                         true};
   return info;
 }
 
 const MethodDescription& seasonal_naive_method() {
-  static const MethodDescription info = {"seasonal_naive", "Seasonal naive", SolverKind::kPredictor,
-                                         {kPeriod},        min_len_seasonal, max_values,
-                                         fit_seasonal,     apply_seasonal};
+  static const MethodDescription info = {
+      "seasonal_naive",       "Seasonal naive",
+      SolverKind::kPredictor, {kPeriod, interval_origins_setting()},
+      min_len_seasonal,       max_values,
+      fit_seasonal,           apply_seasonal};
   return info;
 }
 

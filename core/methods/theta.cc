@@ -8,6 +8,7 @@
 // standard deviations are multiplied back.
 #include <cmath>
 
+#include "core/interval_calibration.h"
 #include "core/methods/method_support.h"
 #include "core/methods/methods.h"
 #include "core/methods/season_support.h"
@@ -138,9 +139,14 @@ int max_values(const Settings&, int, int num_outputs) {
 }  // namespace
 
 const MethodDescription& theta_method() {
-  static const MethodDescription info = {
-      "theta", "Theta method", SolverKind::kPredictor, {kPeriod, kFitWindow}, min_len, max_values,
-      fit,     apply};
+  static const MethodDescription info = {"theta",
+                                         "Theta method",
+                                         SolverKind::kPredictor,
+                                         {kPeriod, kFitWindow, interval_origins_setting()},
+                                         min_len,
+                                         max_values,
+                                         fit,
+                                         apply};
   return info;
 }
 

@@ -72,7 +72,7 @@ inline void advance(const Weights& w, double e, State* x) {
 }
 
 // Deterministic normal numbers (the same on every platform): a 64-bit linear congruential
-// generator and the Box-Muller transform.
+// generator and Marsaglia's polar method, which needs no sine or cosine.
 class Normal {
  public:
   explicit Normal(std::uint64_t seed) : state_(seed) {}
@@ -81,11 +81,16 @@ class Normal {
       has_spare_ = false;
       return spare_;
     }
-    double u1 = uniform(), u2 = uniform();
-    const double r = std::sqrt(-2.0 * std::log(u1));
-    spare_ = r * std::sin(2.0 * kPi * u2);
+    double u, v, s;
+    do {
+      u = 2.0 * uniform() - 1.0;
+      v = 2.0 * uniform() - 1.0;
+      s = u * u + v * v;
+    } while (s >= 1.0 || s == 0.0);
+    const double f = std::sqrt(-2.0 * std::log(s) / s);
+    spare_ = v * f;
     has_spare_ = true;
-    return r * std::cos(2.0 * kPi * u2);
+    return u * f;
   }
 
  private:
@@ -104,10 +109,11 @@ constexpr int kMostPaths = 5000;
 constexpr int kFewestPaths = 500;
 
 void simulate_variance(const EtsModel& model, const EtsRun& run, double sigma2, int horizon,
-                       const double* mean, double* variance) {
+                       const double* mean, double* variance, bool rough) {
   const Weights w = weights_of(model);
   const int paths = static_cast<int>(
-      std::clamp<long long>(kSimulationSteps / std::max(1, horizon), kFewestPaths, kMostPaths));
+      std::clamp<long long>(kSimulationSteps / std::max(1, horizon), kFewestPaths, kMostPaths) /
+      (rough ? 5 : 1));
   const double sigma = std::sqrt(sigma2);
   std::vector<double> sum(horizon, 0.0), sum_sq(horizon, 0.0);
   Normal normal(kSimulationSeed);
@@ -310,7 +316,7 @@ double ets_sigma2(const EtsModelForm& form, const EtsRun& run) {
 }
 
 void ets_forecast(const EtsModel& model, const EtsRun& run, double sigma2, int horizon,
-                  double* mean, double* variance) {
+                  double* mean, double* variance, bool rough) {
   const Weights w = weights_of(model);
   // Means: the recursions with zero errors.
   State x{run.level, run.trend, run.season, run.next};
@@ -319,7 +325,7 @@ void ets_forecast(const EtsModel& model, const EtsRun& run, double sigma2, int h
     advance(w, 0.0, &x);
   }
   if (w.season == EtsSeason::kMultiplicative) {
-    simulate_variance(model, run, sigma2, horizon, mean, variance);
+    simulate_variance(model, run, sigma2, horizon, mean, variance, rough);
     return;
   }
   // c_j = alpha + beta (phi + ... + phi^j) + gamma [j a multiple of m].

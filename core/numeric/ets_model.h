@@ -83,9 +83,9 @@ double ets_sigma2(const EtsModelForm& form, const EtsRun& run);
 // h = 1..horizon from the state after the data. Additive-error forms without multiplicative
 // season and multiplicative-error forms without multiplicative season have closed forms
 // (classes 1 and 2 of the reference above); the rest are simulated from the fitted model with a
-// fixed seed, so the same call gives the same numbers.
+// fixed seed, so the same call gives the same numbers; `rough` simulates a fifth of the paths.
 void ets_forecast(const EtsModel& model, const EtsRun& run, double sigma2, int horizon,
-                  double* mean, double* variance);
+                  double* mean, double* variance, bool rough = false);
 
 // Starting states from the first seasons: classical decomposition for the seasonal states, then
 // a line (or the mean, without trend) through the first seasonally adjusted values. False when

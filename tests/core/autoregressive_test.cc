@@ -21,7 +21,7 @@ class AutoregressiveTest : public ::testing::Test {
 
 TEST_F(AutoregressiveTest, FirstOrderFitIsRsLeastSquares) {
   Call c("Autoregressive", r_reference::kLakeHuron, 2);
-  c.set_param_text("max_order = 1\ndifference = 0\n");
+  c.set_param_text("max_order = 1\ndifference = 0\ninterval_origins = 0\n");  // R's variances
   ASSERT_EQ(c.calculate(), 1);
   const std::string text = c.param_text();
   ASSERT_EQ(param_number(text, "out1.order"), 1);

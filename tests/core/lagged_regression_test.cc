@@ -20,7 +20,7 @@ class LaggedRegressionTest : public ::testing::Test {
 
 TEST_F(LaggedRegressionTest, OneInputWithoutPenaltyIsLeastSquares) {
   Call c("Lagged Regression", r_reference::kLakeHuron, 2);
-  c.set_param_text("max_lags = 1\ndifference = 0\nlambda = 0\n");
+  c.set_param_text("max_lags = 1\ndifference = 0\nlambda = 0\ninterval_origins = 0\n");
   ASSERT_EQ(c.calculate(), 1);
   const double last = r_reference::kLakeHuron.back();
   const double f1 = r_reference::kHuronIntercept + r_reference::kHuronSlope * last;

@@ -20,6 +20,8 @@ struct Expected {
   std::vector<double> variances;
 };
 
+// The models' own variances (interval_origins = 0): the widening to the in-sample errors has its
+// own test.
 TEST_F(NaiveTest, HandComputedForecastsAndVariances) {
   const std::vector<double> y = {2, 4, 3, 7, 6, 8};
   // Naive: steps 2, -1, 4, -1, 2 -> sigma2 = 26 / 5; step h has h sigma2.
@@ -29,16 +31,16 @@ TEST_F(NaiveTest, HandComputedForecastsAndVariances) {
   const double s_naive = 26.0 / 5, s_drift = 18.8 / 4, s_season = 20.0 / 4;
   const Expected cases[] = {
       {"Naive",
-       "",
+       "interval_origins = 0\n",
        {2, 2, 4, 3, 7, 6, 8, 8, 8},
        {s_naive, s_naive, s_naive, s_naive, s_naive, s_naive, s_naive, 2 * s_naive, 3 * s_naive}},
       {"Random Walk with Drift",
-       "",
+       "interval_origins = 0\n",
        {2, 3.2, 5.2, 4.2, 8.2, 7.2, 9.2, 10.4, 11.6},
        {s_drift, s_drift, s_drift, s_drift, s_drift, s_drift, s_drift * 1.2, s_drift * 2 * 1.4,
         s_drift * 3 * 1.6}},
       {"Seasonal Naive",
-       "period = 2\n",
+       "period = 2\ninterval_origins = 0\n",
        {2, 4, 2, 4, 3, 7, 6, 8, 6},
        {s_season, s_season, s_season, s_season, s_season, s_season, s_season, s_season,
         2 * s_season}},

@@ -66,7 +66,7 @@ TEST_F(NxSolverTextsTest, FormListsSettingsWithRangesAndCurrentValues) {
         "lambda = auto; number 0 to 1000000 or auto", "difference = auto", "fit_window = 5000"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   }
-  ASSERT_EQ(form("Naive", "", &buf), 1);
+  ASSERT_EQ(form("Kalman Smoother", "", &buf), 1);
   EXPECT_NE(std::string(buf.data()).find("Settings: none"), std::string::npos);
 }
 
