@@ -7,7 +7,8 @@
 // An array of count 0 is written with the dimension "[0]" and no items; an array that claims
 // values but has no storage is not written at all. Values are written as the shortest decimal
 // that reads back as the same double (double_text.h), many items to one call of the toolkit's
-// writer.
+// writer; while a message is counted, the text of a large array is made by several threads
+// (make_items below) and kept for the writing pass.
 //
 // Reading accepts items of type xsd:double or an any-type, with or without a declared dimension
 // ("xsd:double[]" declares none), and refuses arrays larger than the context's maxoccurs or than
@@ -21,8 +22,10 @@
 // multi-referenced (with an id or an href) are refused, like multi-referenced arrays: no side of
 // this service sends them, and the toolkit would keep their addresses in storage that moves as it
 // grows.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "contract/double_text.h"
 #include "contract/message_rules.h"
@@ -68,18 +71,64 @@ int send_items(struct soap* soap, const double* values, int n) {
   return used ? soap_send_raw(soap, batch, used) : SOAP_OK;
 }
 
-// Appends the text of the items of `values` to `cache`, which has room for it.
-void make_items(const double* values, int n, orva::ArrayText* cache) {
-  char* const text = cache->text.get();
-  std::size_t used = cache->size;
+// Writes the items of values[0..n) at `out`, which has room for n * kMaxItemLen bytes; returns
+// the bytes written.
+std::size_t make_run(const double* values, int n, char* out) {
+  std::size_t used = 0;
   for (int i = 0; i < n; ++i) {
-    std::memcpy(text + used, kItemStart, kItemStartLen);
+    std::memcpy(out + used, kItemStart, kItemStartLen);
     used += kItemStartLen;
-    used += orva::format_double(values[i], text + used);
-    std::memcpy(text + used, kItemEnd, kItemEndLen);
+    used += orva::format_double(values[i], out + used);
+    std::memcpy(out + used, kItemEnd, kItemEndLen);
     used += kItemEndLen;
   }
-  cache->size = used;
+  return used;
+}
+
+// A large array's text is made by several threads while the message is counted (when nothing
+// can be sent yet and the peer waits): each makes one run of the values into its own stretch of
+// the cache, room for the longest text, and the stretches are then closed up in order. The text
+// is the same as one thread's.
+constexpr int kValuesPerThread = 8192;
+constexpr unsigned kMostThreads = 4;
+
+unsigned threads_for(int n) {
+  const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+  return std::min({kMostThreads, cpus, static_cast<unsigned>(n / kValuesPerThread)});
+}
+
+// Appends the text of the items of `values` to `cache`, which has room for n * kMaxItemLen more
+// bytes.
+void make_items(const double* values, int n, orva::ArrayText* cache) {
+  char* const text = cache->text.get() + cache->size;
+  const unsigned runs = threads_for(n);
+  if (runs <= 1) {
+    cache->size += make_run(values, n, text);
+    return;
+  }
+  const int per = static_cast<int>((n + runs - 1) / runs);
+  std::size_t sizes[kMostThreads] = {};
+  auto make = [&](unsigned k) {
+    const int begin = static_cast<int>(k) * per;
+    const int count = std::min(n, begin + per) - begin;
+    sizes[k] =
+        make_run(values + begin, count, text + static_cast<std::size_t>(begin) * kMaxItemLen);
+  };
+  std::thread helpers[kMostThreads - 1];
+  unsigned started = 0;
+  try {
+    for (; started + 1 < runs; ++started) helpers[started] = std::thread(make, started + 1);
+  } catch (...) {  // no thread to be had: this one makes the rest
+  }
+  make(0);
+  for (unsigned k = started + 1; k < runs; ++k) make(k);
+  for (unsigned k = 0; k < started; ++k) helpers[k].join();
+  std::size_t used = sizes[0];
+  for (unsigned k = 1; k < runs; ++k) {
+    std::memmove(text + used, text + static_cast<std::size_t>(k) * per * kMaxItemLen, sizes[k]);
+    used += sizes[k];
+  }
+  cache->size += used;
 }
 
 // The items of `values`, made once for a message that is counted before it is written: in the

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "contract/double_text.h"
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
 
@@ -118,6 +119,57 @@ TEST_F(Context, ValuesRoundTripExactlyWithInfinities) {
   ASSERT_EQ(back.vdOutputMatrix.__size, n);
   for (int i = 0; i < n; ++i) EXPECT_EQ(back.vdOutputMatrix[i], values[i]) << i;
   EXPECT_EQ(back.vdVarianceMatrix.__size, 0);
+}
+
+// A message with large arrays is counted and then written, the text of its numbers made once
+// during the count (by several threads when the array is large): what is written is what the
+// count found, and each item is the one-thread text of its value.
+TEST_F(Context, LargeArraysAreWrittenAsCountedWithEveryValueInOrder) {
+  for (int n : {50001, 8192 * 4 + 3, 1500}) {
+    Orva__CalcOutput output;
+    soap_default_Orva__CalcOutput(&soap_, &output);
+    output.vdOutputMatrix.resize(n);
+    output.vdVarianceMatrix.resize(n / 2);
+    double level = 100.0;
+    for (int i = 0; i < n; ++i) output.vdOutputMatrix[i] = level += std::sin(i * 0.7) / 3.0;
+    for (int i = 0; i < n / 2; ++i) output.vdVarianceMatrix[i] = 1e-3 * i;
+    std::string expected;
+    char number[64];
+    for (const DoubleArray* a : {&output.vdOutputMatrix, &output.vdVarianceMatrix}) {
+      for (int i = 0; i < a->__size; ++i) {
+        number[orva::format_double(a->__ptr[i], number)] = '\0';
+        expected += std::string("<item xsi:type=\"xsd:double\">") + number + "</item>";
+      }
+      expected += '|';
+    }
+
+    soap_begin(&soap_);
+    soap_serialize_Orva__CalcOutput(&soap_, &output);
+    ASSERT_EQ(soap_begin_count(&soap_), SOAP_OK);
+    ASSERT_NE(soap_.mode & SOAP_IO_LENGTH, 0) << "the message is counted";
+    ASSERT_EQ(soap_put_Orva__CalcOutput(&soap_, &output, "Orva:CalcOutput", nullptr), SOAP_OK);
+    ASSERT_EQ(soap_end_count(&soap_), SOAP_OK);
+    const auto counted = soap_.count;
+    std::ostringstream out;
+    soap_.os = &out;
+    ASSERT_EQ(soap_begin_send(&soap_), SOAP_OK);
+    ASSERT_EQ(soap_put_Orva__CalcOutput(&soap_, &output, "Orva:CalcOutput", nullptr), SOAP_OK);
+    ASSERT_EQ(soap_end_send(&soap_), SOAP_OK);
+    soap_.os = nullptr;
+    const std::string xml = out.str();
+    EXPECT_EQ(xml.size(), counted) << n;
+    // The items of both arrays, each array's run of items closed by its end tag.
+    std::string items;
+    for (const char* tag : {"vdOutputMatrix", "vdVarianceMatrix"}) {
+      const size_t open = xml.find(std::string("<") + tag);
+      ASSERT_NE(open, std::string::npos) << tag;
+      const size_t begin = xml.find('>', open) + 1;
+      const size_t end = xml.find(std::string("</") + tag, begin);
+      ASSERT_NE(end, std::string::npos) << tag;
+      items += xml.substr(begin, end - begin) + '|';
+    }
+    EXPECT_TRUE(items == expected) << n << ": the items differ from one thread's text";
+  }
 }
 
 TEST_F(Context, ArraysWithoutStorageAreNotWritten) {
