@@ -102,7 +102,7 @@ void calibrate_intervals(const MethodDescription& method, const MethodInput& in,
   MethodOutput out;
   for (int t : at) {
     MethodInput sub = in;
-    sub.rough_variances = true;
+    sub.checking = true;
     sub.length = t;
     sub.forecast_len = std::min(horizons, n - t);
     if (in.num_inputs > 1) {

@@ -46,9 +46,10 @@ struct MethodInput {
   // The caller's time stamps of the `length` input positions, or null; may hold non-finite
   // values. Only methods that choose a season read them.
   const double* stamps = nullptr;
-  // Set for the runs that check the variances (interval_calibration.h): variances that are
-  // estimated, by simulation say, may be rougher estimates.
-  bool rough_variances = false;
+  // Set for the runs that check the variances (interval_calibration.h): only values and
+  // variances are read from them, so variances that are estimated (by simulation, say) may be
+  // rougher and notes need not be written.
+  bool checking = false;
 
   const double* series(int s) const { return inputs + static_cast<size_t>(s) * length; }
   size_t span() const { return static_cast<size_t>(length) + forecast_len; }

@@ -128,7 +128,7 @@ Status apply(const MethodInput& in, const ParamMap& params, MethodOutput* out) {
       variances[t] = relative ? sigma2 * mu * mu : sigma2;
     }
     ets_forecast(m, run, sigma2, in.forecast_len, values + in.length, variances + in.length,
-                 in.rough_variances);
+                 in.checking);
     const int k = ets_parameter_count(m.form);
     const double m2ll = ets_minus_two_loglik(m.form, run);
     put_stat(out, o, "n", n);

@@ -46,6 +46,7 @@ void put_season(ParamMap* params, int o, int period) {
 }
 
 void put_season_note(const MethodInput& in, int o, int period, MethodOutput* out) {
+  if (in.checking) return;  // the choice is not made again for a run that only checks
   const SeasonChoice wanted = season_wanted(in, o);
   std::string note;
   if (wanted.period == period) {
