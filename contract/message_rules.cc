@@ -201,10 +201,29 @@ class EnvelopeScanner {
         item_type_known_ = true;          // the message's names are never forgotten
       }
       ++depth_;
-      *at = p + kStartLen;
+      *at = pass_items(p + kStartLen, end);
     }
     state_ = State::kText;
     return true;
+  }
+
+  // From the text of an item that has just begun: passes over that text, its end tag and as many
+  // whole items as follow it directly, in one loop; returns where the step-by-step reading goes
+  // on, in text. The text of an item is passed over as kText passes over any text, up to '<'.
+  const char* pass_items(const char* p, const char* end) {
+    static constexpr char kNext[] = "</item><item xsi:type=\"xsd:double\">";
+    static constexpr std::size_t kNextLen = sizeof kNext - 1;
+    for (;;) {
+      const char* q = p;
+      while (q < end && *q != '<') ++q;
+      // An end and the next start, at the same depth as this item; the next start needs the depth
+      // of the fast path (depth_ > 2 once this item has ended).
+      if (depth_ > 3 && static_cast<std::size_t>(end - q) >= kNextLen && same_bytes(q, kNext)) {
+        p = q + kNextLen;
+        continue;
+      }
+      return q;
+    }
   }
 
   // Whether the bytes at `p` are those of `text` (without its terminator), compared eight at a
