@@ -53,24 +53,6 @@ constexpr char kItemEnd[] = "</item>";
 constexpr std::size_t kItemEndLen = sizeof kItemEnd - 1;
 constexpr std::size_t kMaxItemLen = kItemStartLen + orva::kMaxDoubleText + kItemEndLen;
 
-// Writes the items of `values` in batches of whole items.
-int send_items(struct soap* soap, const double* values, int n) {
-  char batch[8192];
-  std::size_t used = 0;
-  for (int i = 0; i < n; ++i) {
-    if (used + kMaxItemLen > sizeof batch) {
-      if (soap_send_raw(soap, batch, used)) return soap->error;
-      used = 0;
-    }
-    std::memcpy(batch + used, kItemStart, kItemStartLen);
-    used += kItemStartLen;
-    used += orva::format_double(values[i], batch + used);
-    std::memcpy(batch + used, kItemEnd, kItemEndLen);
-    used += kItemEndLen;
-  }
-  return used ? soap_send_raw(soap, batch, used) : SOAP_OK;
-}
-
 // Writes the items of values[0..n) at `out`, which has room for n * kMaxItemLen bytes; returns
 // the bytes written.
 std::size_t make_run(const double* values, int n, char* out) {
@@ -83,6 +65,17 @@ std::size_t make_run(const double* values, int n, char* out) {
     used += kItemEndLen;
   }
   return used;
+}
+
+// Writes the items of `values` in batches of whole items.
+int send_items(struct soap* soap, const double* values, int n) {
+  char batch[8192];
+  constexpr int kPerBatch = static_cast<int>(sizeof batch / kMaxItemLen);
+  for (int i = 0; i < n; i += kPerBatch) {
+    const std::size_t used = make_run(values + i, std::min(kPerBatch, n - i), batch);
+    if (soap_send_raw(soap, batch, used)) return soap->error;
+  }
+  return SOAP_OK;
 }
 
 // A large array's text is made by several threads while the message is counted (when nothing

@@ -32,6 +32,13 @@ bool ready_soon(SOAP_SOCKET sk, bool for_send) {
   }
 }
 
+// Waits up to budget_ms for `sk`, checking briefly before blocking: socket_wait's result (1
+// ready, 0 timed out, negative failed), 0 at once for a budget of 0.
+int wait_ready(SOAP_SOCKET sk, bool for_send, int budget_ms) {
+  if (budget_ms == 0) return 0;
+  return ready_soon(sk, for_send) ? 1 : socket_wait(sk, for_send, budget_ms);
+}
+
 // One direction of the current exchange: whether its message has begun, and by when it must end.
 struct Direction {
   bool begun = false;
@@ -118,9 +125,7 @@ size_t receive_step(struct soap* soap, char* buffer, size_t n) {
     } else {
       if (!d.ready) {
         const int budget = wait_budget(d, limits.wait_ms, limits.receive_ms);
-        const int ready = budget == 0             ? 0
-                          : ready_soon(sk, false) ? 1
-                                                  : socket_wait(sk, false, budget);
+        const int ready = wait_ready(sk, false, budget);
         if (ready <= 0) {
           soap->errnum = ready == 0 ? socket_timed_out_error() : socket_error();
           return 0;
@@ -166,7 +171,7 @@ int send_step(struct soap* soap, const char* data, size_t n) {
   while (n > 0) {
     if (!d.ready && !unbounded) {
       const int budget = wait_budget(d, limits.wait_ms, limits.send_ms);
-      const int ready = budget == 0 ? 0 : ready_soon(sk, true) ? 1 : socket_wait(sk, true, budget);
+      const int ready = wait_ready(sk, true, budget);
       if (ready <= 0) {
         soap->errnum = ready == 0 ? socket_timed_out_error() : socket_error();
         return SOAP_EOF;

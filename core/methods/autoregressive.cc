@@ -233,7 +233,7 @@ const MethodDescription& autoregressive_method() {
                                          max_values,
                                          fit,
                                          apply,
-                                         true};
+                                         /*refit_to_check=*/true};
   return info;
 }
 

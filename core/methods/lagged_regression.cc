@@ -457,7 +457,7 @@ const MethodDescription& lagged_regression_method() {
       max_values,
       fit,
       apply,
-      true};
+      /*refit_to_check=*/true};
   return info;
 }
 

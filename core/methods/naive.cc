@@ -127,7 +127,7 @@ const MethodDescription& drift_method() {
                                          max_values,
                                          fit_drift,
                                          apply_drift,
-                                         true};
+                                         /*refit_to_check=*/true};
   return info;
 }
 
