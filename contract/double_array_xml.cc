@@ -80,32 +80,29 @@ int send_items(struct soap* soap, const double* values, int n) {
 
 // A large array's text is made by several threads while the message is counted (when nothing
 // can be sent yet and the peer waits): each makes one run of the values into its own stretch of
-// the cache, room for the longest text, and the stretches are then closed up in order. The text
-// is the same as one thread's.
+// the cache, room for the longest text, and the runs are sent one after the other. The text is the
+// same as one thread's.
 constexpr int kValuesPerThread = 8192;
-constexpr unsigned kMostThreads = 4;
+constexpr unsigned kMostThreads = orva::ArrayText::kMostPieces;
 
 unsigned threads_for(int n) {
   const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
   return std::min({kMostThreads, cpus, static_cast<unsigned>(n / kValuesPerThread)});
 }
 
-// Appends the text of the items of `values` to `cache`, which has room for n * kMaxItemLen more
-// bytes.
-void make_items(const double* values, int n, orva::ArrayText* cache) {
-  char* const text = cache->text.get() + cache->size;
-  const unsigned runs = threads_for(n);
-  if (runs <= 1) {
-    cache->size += make_run(values, n, text);
-    return;
-  }
+// Makes the text of the items of `values` at the end of `cache`, which has room for
+// n * kMaxItemLen more bytes, into the pieces of `entry`.
+void make_items(const double* values, int n, orva::ArrayText* cache,
+                orva::ArrayText::Entry* entry) {
+  const std::size_t base = cache->size;
+  char* const text = cache->text.get() + base;
+  const unsigned runs = std::max(1u, threads_for(n));
   const int per = static_cast<int>((n + runs - 1) / runs);
-  std::size_t sizes[kMostThreads] = {};
   auto make = [&](unsigned k) {
     const int begin = static_cast<int>(k) * per;
     const int count = std::min(n, begin + per) - begin;
-    sizes[k] =
-        make_run(values + begin, count, text + static_cast<std::size_t>(begin) * kMaxItemLen);
+    const std::size_t at = static_cast<std::size_t>(begin) * kMaxItemLen;
+    entry->piece[k] = {base + at, base + at + make_run(values + begin, count, text + at)};
   };
   std::thread helpers[kMostThreads - 1];
   unsigned started = 0;
@@ -116,12 +113,20 @@ void make_items(const double* values, int n, orva::ArrayText* cache) {
   make(0);
   for (unsigned k = started + 1; k < runs; ++k) make(k);
   for (unsigned k = 0; k < started; ++k) helpers[k].join();
-  std::size_t used = sizes[0];
-  for (unsigned k = 1; k < runs; ++k) {
-    std::memmove(text + used, text + static_cast<std::size_t>(k) * per * kMaxItemLen, sizes[k]);
-    used += sizes[k];
+  entry->pieces = static_cast<int>(runs);
+  cache->size = entry->piece[runs - 1].end;
+}
+
+// Sends one piece of cached text: a long one straight from the cache, after what the toolkit
+// holds, without a copy through its buffer.
+int send_piece(struct soap* soap, const char* text, std::size_t length) {
+  if ((soap->mode & SOAP_IO) == SOAP_IO_BUFFER &&
+      !(soap->mode & (SOAP_ENC_ZLIB | SOAP_ENC_DIME | SOAP_ENC_MIME | SOAP_ENC_MTOM)) &&
+      length >= sizeof soap->buf) {
+    if (soap_flush(soap)) return soap->error;
+    return soap->error = soap->fsend(soap, text, length);
   }
-  cache->size += used;
+  return soap_send_raw(soap, text, length);
 }
 
 // The items of `values`, made once for a message that is counted before it is written: in the
@@ -141,27 +146,27 @@ int write_items(struct soap* soap, const double* values, int n) {
     } catch (...) {  // no exception may cross the toolkit
       return send_items(soap, values, n);
     }
-    const std::size_t begin = cache->size;
-    make_items(values, n, cache);
-    cache->entries.push_back({values, n, begin, cache->size});
-    return soap_send_raw(soap, cache->text.get() + begin, cache->size - begin);
+    orva::ArrayText::Entry entry{values, n, 0, {}};
+    make_items(values, n, cache, &entry);
+    cache->entries.push_back(entry);
+    for (int k = 0; k < entry.pieces; ++k) {
+      const orva::ArrayText::Piece& piece = entry.piece[k];
+      if (soap_send_raw(soap, cache->text.get() + piece.begin, piece.end - piece.begin))
+        return soap->error;
+    }
+    return SOAP_OK;
   }
   cache->writing = true;
   if (cache->next < cache->entries.size()) {
     const orva::ArrayText::Entry& e = cache->entries[cache->next];
     if (e.values == values && e.count == n) {
       ++cache->next;
-      const char* text = cache->text.get() + e.begin;
-      const std::size_t length = e.end - e.begin;
-      // Written straight from the cache, after what the toolkit holds, without a copy through
-      // its buffer.
-      if ((soap->mode & SOAP_IO) == SOAP_IO_BUFFER &&
-          !(soap->mode & (SOAP_ENC_ZLIB | SOAP_ENC_DIME | SOAP_ENC_MIME | SOAP_ENC_MTOM)) &&
-          length >= sizeof soap->buf) {
-        if (soap_flush(soap)) return soap->error;
-        return soap->error = soap->fsend(soap, text, length);
+      for (int k = 0; k < e.pieces; ++k) {
+        if (send_piece(soap, cache->text.get() + e.piece[k].begin,
+                       e.piece[k].end - e.piece[k].begin))
+          return soap->error;
       }
-      return soap_send_raw(soap, text, length);
+      return SOAP_OK;
     }
   }
   return send_items(soap, values, n);
@@ -250,9 +255,18 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
 
   size_t capacity = 0;
   size_t next = 0;
+  const size_t most = dimensioned ? declared : soap->maxoccurs;
   for (;;) {
+    // A run of plain items goes straight into the storage that is there for it.
+    if (const size_t limit = std::min(capacity, most); next < limit) {
+      if (const size_t n = orva::take_plain_items(soap, typed, a->__ptr + next, limit - next)) {
+        next += n;
+        if (next > static_cast<size_t>(a->__size)) a->__size = static_cast<int>(next);
+        continue;
+      }
+    }
     double value = 0;
-    const bool plain = orva::take_plain_item(soap, typed, &value);
+    const bool plain = orva::take_plain_items(soap, typed, &value, 1) == 1;
     if (!plain && soap_peek_element(soap)) break;  // end of the array's content
     size_t at = next;
     if (!plain && soap->position) {

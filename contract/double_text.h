@@ -23,6 +23,14 @@ std::size_t format_double(double value, char* out);
 // reader, which has the last word on what it means.
 bool parse_plain_double(const char* begin, const char* end, double* value);
 
+// Reads the plain decimal that starts at `begin` (an optional minus sign, digits, an optional
+// fraction of "." and digits, an optional exponent of "E" or "e", an optional sign and digits) as
+// far as it goes, and returns where it ends, with the correctly rounded double in `*value`. Null
+// when no such decimal starts there, when it runs up to `end` (it may go on past it), and for the
+// rare decimals that only parse_plain_double reads: more than 19 significant digits, an exponent
+// of more than four digits, "5." and the like, and values that are no normal double (zero aside).
+const char* read_plain_decimal(const char* begin, const char* end, double* value);
+
 }  // namespace orva
 
 #endif  // ORVA_CONTRACT_DOUBLE_TEXT_H

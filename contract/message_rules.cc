@@ -214,8 +214,7 @@ class EnvelopeScanner {
     static constexpr char kNext[] = "</item><item xsi:type=\"xsd:double\">";
     static constexpr std::size_t kNextLen = sizeof kNext - 1;
     for (;;) {
-      const char* q = p;
-      while (q < end && *q != '<') ++q;
+      const char* q = find_markup(p, end);
       // An end and the next start, at the same depth as this item; the next start needs the depth
       // of the fast path (depth_ > 2 once this item has ended).
       if (depth_ > 3 && static_cast<std::size_t>(end - q) >= kNextLen && same_bytes(q, kNext)) {
@@ -226,21 +225,40 @@ class EnvelopeScanner {
     }
   }
 
+  // The first '<' in [p, end), or end: eight bytes at a time where they are in memory in order.
+  static const char* find_markup(const char* p, const char* end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    for (; end - p >= 8; p += 8) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, p, sizeof bytes);
+      const std::uint64_t x = bytes ^ (kOnes * '<');  // a zero byte where '<' is
+      // The lowest byte flagged is the first zero byte (a borrow only flags bytes after it).
+      if (const std::uint64_t zero = (x - kOnes) & ~x & (kOnes * 0x80))
+        return p + __builtin_ctzll(zero) / 8;
+    }
+#endif
+    while (p < end && *p != '<') ++p;
+    return p;
+  }
+
   // Whether the bytes at `p` are those of `text` (without its terminator), compared eight at a
-  // time in place.
+  // time in place, without a branch until the end (the last eight may overlap the ones before).
   template <std::size_t N>
   static bool same_bytes(const char* p, const char (&text)[N]) {
     constexpr std::size_t n = N - 1;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t a, b;
-      std::memcpy(&a, p + i, 8);
-      std::memcpy(&b, text + i, 8);
-      if (a != b) return false;
-    }
-    for (; i < n; ++i)
-      if (p[i] != text[i]) return false;
-    return true;
+    if constexpr (n < 8) return std::memcmp(p, text, n) == 0;
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i + 8 <= n; i += 8)
+      differ |= eight_bytes(p + i) ^ eight_bytes(text + i);
+    if (n % 8 != 0) differ |= eight_bytes(p + n - 8) ^ eight_bytes(text + n - 8);
+    return differ == 0;
+  }
+
+  static std::uint64_t eight_bytes(const char* p) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return bytes;
   }
 
   enum class State {

@@ -35,28 +35,35 @@ bool plain_type_prefixes_bound(struct soap* soap) {
   return bound;
 }
 
-bool take_plain_item(struct soap* soap, bool typed, double* value) {
+std::size_t take_plain_items(struct soap* soap, bool typed, double* out, std::size_t room) {
   // Only between elements, with nothing held back by the toolkit's own reader.
-  if (soap->ahead || soap->peeked || soap->cdata || soap->bufidx >= soap->buflen) return false;
+  if (soap->ahead || soap->peeked || soap->cdata) return 0;
   const char* p = soap->buf + soap->bufidx;
   const char* const end = soap->buf + soap->buflen;
-  while (p < end && is_blank(*p)) ++p;
-  if (!starts_with(p, end, kItem)) return false;
-  p += kItemLen;
-  if (p < end && *p == '>') {
-    ++p;
-  } else if (typed && starts_with(p, end, kTyped)) {
-    p += kTypedLen;
-  } else {
-    return false;
+  std::size_t n = 0;
+  for (; n < room; ++n) {
+    const char* q = p;
+    while (q < end && is_blank(*q)) ++q;
+    if (!starts_with(q, end, kItem)) break;
+    q += kItemLen;
+    if (q < end && *q == '>') {
+      ++q;
+    } else if (typed && starts_with(q, end, kTyped)) {
+      q += kTypedLen;
+    } else {
+      break;
+    }
+    // A decimal is read where it stands; INF, NaN and the rare decimals as the text up to '<'.
+    const char* close = read_plain_decimal(q, end, out + n);
+    if (!close) {
+      close = static_cast<const char*>(std::memchr(q, '<', static_cast<std::size_t>(end - q)));
+      if (!close || !parse_plain_double(q, close, out + n)) break;
+    }
+    if (!starts_with(close, end, kItemEnd)) break;
+    p = close + kItemEndLen;
   }
-  const char* const text = p;
-  const void* const close = std::memchr(p, '<', static_cast<std::size_t>(end - p));
-  if (!close) return false;
-  p = static_cast<const char*>(close);
-  if (!starts_with(p, end, kItemEnd) || !parse_plain_double(text, p, value)) return false;
-  soap->bufidx = static_cast<std::size_t>(p + kItemEndLen - soap->buf);
-  return true;
+  soap->bufidx = static_cast<std::size_t>(p - soap->buf);
+  return n;
 }
 
 }  // namespace orva

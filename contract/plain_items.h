@@ -3,6 +3,8 @@
 #ifndef ORVA_CONTRACT_PLAIN_ITEMS_H
 #define ORVA_CONTRACT_PLAIN_ITEMS_H
 
+#include <cstddef>
+
 struct soap;
 
 namespace orva {
@@ -12,13 +14,14 @@ namespace orva {
 // what it says. Leaves the context's state as it was.
 bool plain_type_prefixes_bound(struct soap* soap);
 
-// When the context's input buffer holds, after optional blanks, one whole item of the form
+// Takes, from the context's input buffer, up to `room` whole items in a row, each after optional
+// blanks and of the form
 //   <item>TEXT</item>   or (when `typed` is true)   <item xsi:type="xsd:double">TEXT</item>
-// with TEXT one of the plain number forms of parse_plain_double, reads its value into `*value`,
-// moves the buffer past the item and returns true. Otherwise (any other element, attribute or
-// text, the array's end tag, or an item that the buffer holds only in part) returns false and
-// leaves the context untouched, so that the toolkit's reader takes over from the same place.
-bool take_plain_item(struct soap* soap, bool typed, double* value);
+// with TEXT one of the plain number forms of parse_plain_double: their values go to out[0..n),
+// the buffer moves past them, and n is returned. It stops before anything else (any other
+// element, attribute or text, the array's end tag, or an item that the buffer holds only in
+// part), which the toolkit's reader then takes from the same place.
+std::size_t take_plain_items(struct soap* soap, bool typed, double* out, std::size_t room);
 
 }  // namespace orva
 

@@ -36,10 +36,17 @@ constexpr int kStoredArrayItems = 1024;
 // messages does not fault in fresh memory for each.
 struct ArrayText {
   static constexpr std::size_t kMaxBytes = std::size_t{32} << 20;
+  // An array's text is made in up to kMostPieces runs, each in its own stretch of `text`, and
+  // sent run after run.
+  static constexpr int kMostPieces = 4;
+  struct Piece {
+    std::size_t begin, end;  // in `text`
+  };
   struct Entry {
     const double* values;
     int count;
-    std::size_t begin, end;  // of its text in `text`
+    int pieces;
+    Piece piece[kMostPieces];
   };
   std::unique_ptr<char[]> text;
   std::size_t size = 0;
