@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "contract/orva_soap.h"  // the toolkit's NaN
+#include "contract/shortest_digits.h"
+#include "contract/wide_multiply.h"
 
 namespace orva {
 namespace {
@@ -45,33 +47,6 @@ constexpr PowerOfFive kPowersOfFive[] = {
 };
 static_assert(sizeof kPowersOfFive / sizeof kPowersOfFive[0] == kHighestPower - kLowestPower + 1);
 
-struct Product {
-  std::uint64_t high;
-  std::uint64_t low;
-};
-
-Product multiply(std::uint64_t a, std::uint64_t b) {
-#if defined(__SIZEOF_INT128__)
-  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-  return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
-#else
-  const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
-  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFu)};
-#endif
-}
-
-int leading_zeros(std::uint64_t w) {  // w != 0
-#if defined(__GNUC__)
-  return __builtin_clzll(w);
-#else
-  int n = 0;
-  for (; !(w >> 63); w <<= 1) ++n;
-  return n;
-#endif
-}
-
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -90,8 +65,8 @@ bool decimal_to_double(std::uint64_t w, int q, double* value) {
   const int lz = leading_zeros(w);
   const std::uint64_t wn = w << lz;
   // The product wn * T, 192 bits: top:middle:bottom, its top bit at 191 or 190.
-  const Product a = multiply(wn, t.high);
-  const Product b = multiply(wn, t.low);
+  const Wide a = multiply_wide(wn, t.high);
+  const Wide b = multiply_wide(wn, t.low);
   const std::uint64_t middle = a.low + b.high;
   const std::uint64_t top = a.high + (middle < a.low ? 1 : 0);
   const std::uint64_t bottom = b.low;
@@ -222,6 +197,69 @@ const char* read_decimal(const char* p, const char* end, bool whole, double* val
   return p;
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr std::uint64_t kTens[] = {1u,
+                                   10u,
+                                   100u,
+                                   1000u,
+                                   10000u,
+                                   100000u,
+                                   1000000u,
+                                   10000000u,
+                                   100000000u,
+                                   1000000000u,
+                                   10000000000u,
+                                   100000000000u,
+                                   1000000000000u,
+                                   10000000000000u,
+                                   100000000000000u,
+                                   1000000000000000u,
+                                   10000000000000000u,
+                                   100000000000000000u,
+                                   1000000000000000000u,
+                                   10000000000000000000u};
+
+// The number of decimal digits of d (1 to 20).
+int digit_count(std::uint64_t d) {
+  if (d < 10) return 1;
+  const int bits = 64 - leading_zeros(d | 1);
+  const int n = ((bits * 1233) >> 12) + 1;  // bits * log10(2), rounded up or exact
+  return n - (d < kTens[n - 1] ? 1 : 0);
+}
+
+// Writes the eight digits of `d` (below 10^8, with leading zeros) to `out`, in pairs.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline void
+write_eight_digits(std::uint32_t d, char* out) {
+  const std::uint32_t high = d / 10000, low = d % 10000;
+  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// The digits of a shortest decimal (at most 17) in a buffer of fixed size, from `first`, with
+// room after them, so that they can be copied in pieces of fixed length.
+struct Digits {
+  char text[24 + 32];
+  int first;
+  int count;
+};
+
+void write_digits(std::uint64_t d, Digits* out) {
+  write_eight_digits(static_cast<std::uint32_t>(d / 10000000000000000u), out->text);
+  write_eight_digits(static_cast<std::uint32_t>(d / 100000000 % 100000000), out->text + 8);
+  write_eight_digits(static_cast<std::uint32_t>(d % 100000000), out->text + 16);
+  out->count = digit_count(d);
+  out->first = 24 - out->count;
+}
+
 }  // namespace
 
 std::size_t format_double(double value, char* out) {
@@ -237,13 +275,66 @@ std::size_t format_double(double value, char* out) {
     std::memcpy(out, "-INF", 4);
     return 4;
   }
-  const std::to_chars_result r = std::to_chars(out, out + kMaxDoubleText, value);
-  const std::size_t n = static_cast<std::size_t>(r.ptr - out);
-  // An exponent, if any, ends the text: "e", a sign and two or three digits. Its marker is
-  // written in upper case, as in the toolkit's own texts.
-  if (n >= 5 && out[n - 4] == 'e') out[n - 4] = 'E';
-  if (n >= 6 && out[n - 5] == 'e') out[n - 5] = 'E';
-  return n;
+  const ShortestDigits d = shortest_digits(value);
+  Digits digits;
+  write_digits(d.digits, &digits);
+  const char* const first = digits.text + digits.first;
+  const int n = digits.count;
+  // The shorter of the two forms, the plain one on a tie, as the C++ library's shortest text
+  // chooses: "1234.5", "0.00012", "1200" or "1.2E+21", "5E-324". The text is made in `text` by
+  // copies of fixed length (past its end where that is harmless), and copied out in one piece.
+  char text[64];
+  std::size_t at = 0;
+  if (std::signbit(value)) text[at++] = '-';
+  const int exponent = d.exponent + n - 1;  // of the scientific form
+  const int scientific = n + (n > 1 ? 1 : 0) + 2 + (exponent >= 100 || exponent <= -100 ? 3 : 2);
+  const int plain = d.exponent >= 0 ? n + d.exponent : n + d.exponent > 0 ? n + 1 : 2 - d.exponent;
+  if (plain <= scientific) {
+    if (d.exponent > 0 && std::fabs(value) >= 0x1p53) {
+      // A plain integer beyond the shortest digits is written with all of its own digits there
+      // (not with zeros): the library's text, for the few doubles from 2^53 to about 10^22.
+      const std::to_chars_result r = std::to_chars(out, out + kMaxDoubleText, value);
+      return static_cast<std::size_t>(r.ptr - out);
+    }
+    if (d.exponent >= 0) {  // digits and zeros: at most 22 characters
+      std::memcpy(text + at, first, 24);
+      std::memset(text + at + n, '0', 8);
+      at += static_cast<std::size_t>(n + d.exponent);
+    } else if (n + d.exponent > 0) {  // a point among the digits
+      const int whole = n + d.exponent;
+      std::memcpy(text + at, first, 16);
+      text[at + static_cast<std::size_t>(whole)] = '.';
+      std::memcpy(text + at + static_cast<std::size_t>(whole) + 1, first + whole, 16);
+      at += static_cast<std::size_t>(n + 1);
+    } else {  // "0." and zeros before the digits: at most 22 characters
+      const std::size_t zeros = static_cast<std::size_t>(-d.exponent - n);
+      text[at] = '0';
+      text[at + 1] = '.';
+      std::memset(text + at + 2, '0', 24);
+      std::memcpy(text + at + 2 + zeros, first, 24);
+      at += 2 + zeros + static_cast<std::size_t>(n);
+    }
+  } else {
+    text[at] = first[0];
+    if (n > 1) {
+      text[at + 1] = '.';
+      std::memcpy(text + at + 2, first + 1, 16);
+      at += static_cast<std::size_t>(n + 1);
+    } else {
+      at += 1;
+    }
+    text[at++] = 'E';
+    text[at++] = exponent < 0 ? '-' : '+';
+    int x = exponent < 0 ? -exponent : exponent;
+    if (x >= 100) {
+      text[at++] = static_cast<char>('0' + x / 100);
+      x %= 100;
+    }
+    std::memcpy(text + at, kDigitPairs + 2 * x, 2);
+    at += 2;
+  }
+  std::memcpy(out, text, kMaxDoubleText);
+  return at;
 }
 
 const char* read_plain_decimal(const char* begin, const char* end, double* value) {

@@ -6,13 +6,14 @@
 
 namespace orva {
 
-// The most characters that format_double writes ("-2.2250738585072014E-308" is 24).
+// The room that format_double needs: its texts are at most 24 characters
+// ("-2.2250738585072014E-308"), and it writes all of the room.
 constexpr std::size_t kMaxDoubleText = 32;
 
-// Writes the text of `value` to `out` (room for kMaxDoubleText characters; no terminator) and
-// returns its length: "INF", "-INF" and "NaN" as the toolkit writes them, every other value as the
-// shortest decimal that reads back as the same double, with an upper-case "E" when it has an
-// exponent ("0.1", "-3", "1.2345678901234567E+300").
+// Writes the text of `value` to `out` (room for kMaxDoubleText characters, all of which it may
+// write; no terminator) and returns its length: "INF", "-INF" and "NaN" as the toolkit writes them,
+// every other value as the shortest decimal that reads back as the same double, with an upper-case
+// "E" when it has an exponent ("0.1", "-3", "1.2345678901234567E+300").
 std::size_t format_double(double value, char* out);
 
 // Reads the text [begin, end) when it has one of the plain forms that format_double and the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +65,60 @@ TEST(FormatDouble, EveryValueReadsBackAsTheSameBits) {
     ASSERT_EQ(back_bits, bits) << text;
     EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
   }
+}
+
+// The C++ library's shortest text, with the exponent marker in upper case as on the wire.
+std::string library_text(double value) {
+  char out[64];
+  const std::to_chars_result r = std::to_chars(out, out + sizeof out, value);
+  std::string text(out, r.ptr);
+  const std::size_t e = text.find('e');
+  if (e != std::string::npos) text[e] = 'E';
+  return text;
+}
+
+TEST(FormatDouble, WritesTheLibrarysShortestTextOfEveryKindOfDouble) {
+  std::mt19937_64 random(17);
+  const auto expect_same = [](double value) {
+    ASSERT_EQ(text_of(value), library_text(value)) << std::hexfloat << value;
+  };
+  for (int i = 0; i < 2000000; ++i) {  // every magnitude and sign
+    const std::uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isfinite(value)) expect_same(value);
+  }
+  for (int i = 0; i < 300000; ++i) {  // the doubles of floats, as the plug-in sends prices
+    const std::uint32_t bits = static_cast<std::uint32_t>(random());
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (std::isfinite(f)) expect_same(f);
+  }
+  for (int i = 0; i < 300000; ++i) {  // short decimals, integers and subnormals
+    expect_same(static_cast<double>(static_cast<std::int64_t>(random() >> (random() % 64))));
+    expect_same(static_cast<double>(random() % 1000000) / 100);
+    std::uint64_t bits = random() >> (12 + random() % 52);
+    double subnormal;
+    std::memcpy(&subnormal, &bits, sizeof subnormal);
+    expect_same(subnormal);
+  }
+  for (int e = -1074; e <= 1023; ++e) {  // powers of two, whose lower interval is narrower
+    const double p = std::ldexp(1.0, e);
+    expect_same(p);
+    expect_same(std::nextafter(p, 0.0));
+    expect_same(std::nextafter(p, HUGE_VAL));
+  }
+  for (int e = -323; e <= 308; ++e) {  // powers of ten and their neighbours
+    const double p = std::strtod(("1e" + std::to_string(e)).c_str(), nullptr);
+    expect_same(p);
+    expect_same(std::nextafter(p, 0.0));
+    expect_same(std::nextafter(p, HUGE_VAL));
+  }
+  expect_same(std::numeric_limits<double>::max());
+  expect_same(std::numeric_limits<double>::min());
+  expect_same(std::numeric_limits<double>::denorm_min());
+  expect_same(9007199254740993.0);
+  expect_same(123456789012345680000.0);
 }
 
 TEST(ParsePlainDouble, TakesThePlainFormsOnly) {
