@@ -54,12 +54,14 @@ std::size_t take_plain_items(struct soap* soap, bool typed, double* out, std::si
       break;
     }
     // A decimal is read where it stands; INF, NaN and the rare decimals as the text up to '<'.
-    const char* close = read_plain_decimal(q, end, out + n);
+    double value = 0;
+    const char* close = read_plain_decimal(q, end, &value);
     if (!close) {
       close = static_cast<const char*>(std::memchr(q, '<', static_cast<std::size_t>(end - q)));
-      if (!close || !parse_plain_double(q, close, out + n)) break;
+      if (!close || !parse_plain_double(q, close, &value)) break;
     }
     if (!starts_with(close, end, kItemEnd)) break;
+    out[n] = value;  // only an item taken changes the storage
     p = close + kItemEndLen;
   }
   soap->bufidx = static_cast<std::size_t>(p - soap->buf);
