@@ -103,9 +103,31 @@ bool decimal_to_double(std::uint64_t w, int q, double* value) {
   return true;
 }
 
+// 10^0 .. 10^19.
+constexpr std::uint64_t kTens[] = {1u,
+                                   10u,
+                                   100u,
+                                   1000u,
+                                   10000u,
+                                   100000u,
+                                   1000000u,
+                                   10000000u,
+                                   100000000u,
+                                   1000000000u,
+                                   10000000000u,
+                                   100000000000u,
+                                   1000000000000u,
+                                   10000000000000u,
+                                   100000000000000u,
+                                   1000000000000000u,
+                                   10000000000000000u,
+                                   100000000000000000u,
+                                   1000000000000000000u,
+                                   10000000000000000000u};
+
 constexpr int kMostDigits = 19;  // 10^19 < 2^64
 
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
 // Eight bytes of text at once, the first in the lowest byte: how many of them, from the first,
 // are digits. A byte whose high nibble is 3 and that stays below 0x40 when 6 is added is a digit;
 // a carry out of a byte reaches only bytes after it.
@@ -125,9 +147,6 @@ std::uint64_t value_of_leading_digits(std::uint64_t bytes, int k) {
           (((bytes >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
          32;
 }
-
-constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
-                                          100000, 1000000, 10000000, 100000000};
 #endif
 
 // Takes the digits at `p` into `*w`, counting them in `*digits`; past kMostDigits they are only
@@ -144,7 +163,7 @@ take_digits(const char* p, const char* end, std::uint64_t* w, int* digits) {
     const int k = leading_digits(bytes);
     if (k == 0) return p;
     if (*digits + k > kMostDigits) break;
-    *w = *w * kPowersOfTen[k] + value_of_leading_digits(bytes, k);
+    *w = *w * kTens[k] + value_of_leading_digits(bytes, k);
     *digits += k;
     p += k;
     if (k < 8) return p;
@@ -202,31 +221,10 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-constexpr std::uint64_t kTens[] = {1u,
-                                   10u,
-                                   100u,
-                                   1000u,
-                                   10000u,
-                                   100000u,
-                                   1000000u,
-                                   10000000u,
-                                   100000000u,
-                                   1000000000u,
-                                   10000000000u,
-                                   100000000000u,
-                                   1000000000000u,
-                                   10000000000000u,
-                                   100000000000000u,
-                                   1000000000000000u,
-                                   10000000000000000u,
-                                   100000000000000000u,
-                                   1000000000000000000u,
-                                   10000000000000000000u};
-
 // The number of decimal digits of d (1 to 20).
 int digit_count(std::uint64_t d) {
   if (d < 10) return 1;
-  const int bits = 64 - leading_zeros(d | 1);
+  const int bits = 64 - leading_zeros(d);
   const int n = ((bits * 1233) >> 12) + 1;  // bits * log10(2), rounded up or exact
   return n - (d < kTens[n - 1] ? 1 : 0);
 }

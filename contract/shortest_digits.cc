@@ -16,21 +16,16 @@
 namespace orva {
 namespace {
 
-struct Power {
-  std::uint64_t high;
-  std::uint64_t low;
-};
-
 constexpr int kLowestPower = -292;
 constexpr int kHighestPower = 326;
-constexpr Power kPowersOfTen[] = {
+constexpr Wide kPowersOfTen[] = {
 #include "contract/tables/powers_of_ten.inc"
 };
 static_assert(sizeof kPowersOfTen / sizeof kPowersOfTen[0] == kHighestPower - kLowestPower + 1);
 
 // The top 64 bits of g * cp / 2^64 (of the 192-bit product), with the lowest bit set when
 // anything below them is not zero or one.
-std::uint64_t round_to_odd(const Power& g, std::uint64_t cp) {
+std::uint64_t round_to_odd(const Wide& g, std::uint64_t cp) {
   const Wide x = multiply_wide(g.low, cp);
   const Wide y = multiply_wide(g.high, cp);
   const std::uint64_t low = y.low + x.high;
@@ -80,7 +75,7 @@ ShortestDigits shortest_digits(double value) {
   const std::uint64_t cbr = 4 * c + 2;
   const int k = lower_closer ? floor_log10_three_quarters_pow2(q) : floor_log10_pow2(q);
   const int h = q + floor_log2_pow10(-k) + 1;  // 1 to 4
-  const Power& g = kPowersOfTen[-k - kLowestPower];
+  const Wide& g = kPowersOfTen[-k - kLowestPower];
   const std::uint64_t vbl = round_to_odd(g, cbl << h);
   const std::uint64_t vb = round_to_odd(g, cb << h);
   const std::uint64_t vbr = round_to_odd(g, cbr << h);
