@@ -68,27 +68,48 @@ bool eventually(const std::function<bool()>& condition, double seconds) {
   return condition();
 }
 
-XSession::XSession() {
-  const std::string xvfb = find_program("Xvfb");
-  if (xvfb.empty()) return;
+namespace {
+
+// Starts Xvfb on a display it chooses and returns the display's number ("" when it did not
+// start); `*pid` is its process.
+std::string start_xvfb(const std::string& xvfb, pid_t* pid) {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return;
+  if (pipe2(fds, O_CLOEXEC) != 0) return "";
   SpawnOptions options;
   options.program = xvfb;
   options.args = {"-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-noreset"};
   options.out = ChildStream::null();
   options.err = ChildStream::null();
   options.descriptors = {{fds[1], 3}};  // the display number comes back here
-  xvfb_ = spawn(options).pid;
+  *pid = spawn(options).pid;
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
-  while (xvfb_ > 0 && poll(&p, 1, 20000) > 0) {
+  while (*pid > 0 && poll(&p, 1, 20000) > 0) {
     char c;
     if (read(fds[0], &c, 1) != 1 || c == '\n') break;
     number += c;
   }
   close(fds[0]);
+  return number;
+}
+
+}  // namespace
+
+XSession::XSession() {
+  const std::string xvfb = find_program("Xvfb");
+  if (xvfb.empty()) return;
+  // Servers started at the same moment can choose the same free display, and all but one of
+  // them then give up ("server already running"): such a start is tried again a little later.
+  std::string number;
+  for (int attempt = 0; attempt < 5 && number.empty(); ++attempt) {
+    if (attempt > 0) {
+      if (xvfb_ > 0) kill_and_reap(xvfb_);
+      xvfb_ = -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt + getpid() % 50));
+    }
+    number = start_xvfb(xvfb, &xvfb_);
+  }
   if (number.empty()) return;
   name_ = ":" + number;
   XSetErrorHandler(ignore_errors);  // windows of other programs may vanish while looked at
