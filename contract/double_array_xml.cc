@@ -17,19 +17,22 @@
 // budget: the count is the number of items read. A SOAP-ENC:position may name an item already read
 // or the next one, never one beyond (no side writes positions; a position further on would make
 // the reader hold positions that no item fills). Items in the plain form that this service writes
-// are taken straight from the input buffer (plain_items.h); every other item, and every item that
-// straddles the end of the buffer, goes through the toolkit's reader. Items that are
+// are taken straight from the input buffer (plain_items.h), and those of an array that declares
+// kParallelItems or more are read by several threads (parallel_items.h); every other item, and
+// every item that straddles the end of the buffer, goes through the toolkit's reader. Items that are
 // multi-referenced (with an id or an href) are refused, like multi-referenced arrays: no side of
 // this service sends them, and the toolkit would keep their addresses in storage that moves as it
 // grows.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <thread>
+#include <optional>
 
+#include "contract/crew.h"
 #include "contract/double_text.h"
 #include "contract/message_rules.h"
 #include "contract/orva_soap.h"
+#include "contract/parallel_items.h"
 #include "contract/plain_items.h"
 #include "contract/transfer.h"
 
@@ -83,36 +86,35 @@ int send_items(struct soap* soap, const double* values, int n) {
 // the cache, room for the longest text, and the runs are sent one after the other. The text is the
 // same as one thread's.
 constexpr int kValuesPerThread = 8192;
-constexpr unsigned kMostThreads = orva::ArrayText::kMostPieces;
-
-unsigned threads_for(int n) {
-  const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
-  return std::min({kMostThreads, cpus, static_cast<unsigned>(n / kValuesPerThread)});
-}
 
 // Makes the text of the items of `values` at the end of `cache`, which has room for
 // n * kMaxItemLen more bytes, into the pieces of `entry`.
 void make_items(const double* values, int n, orva::ArrayText* cache,
                 orva::ArrayText::Entry* entry) {
+  static_assert(orva::Crew::kMostHelpers + 1 <= orva::ArrayText::kMostPieces);
   const std::size_t base = cache->size;
   char* const text = cache->text.get() + base;
-  const unsigned runs = std::max(1u, threads_for(n));
+  const unsigned wanted = static_cast<unsigned>(n / kValuesPerThread);
+  std::optional<orva::Crew> crew;
+  if (wanted > 1) {
+    try {
+      crew.emplace(wanted - 1);
+    } catch (...) {  // no thread to be had: this one makes them all
+    }
+  }
+  const unsigned runs = crew ? crew->size() : 1;
   const int per = static_cast<int>((n + runs - 1) / runs);
   auto make = [&](unsigned k) {
-    const int begin = static_cast<int>(k) * per;
+    const int begin = std::min(n, static_cast<int>(k) * per);
     const int count = std::min(n, begin + per) - begin;
     const std::size_t at = static_cast<std::size_t>(begin) * kMaxItemLen;
     entry->piece[k] = {base + at, base + at + make_run(values + begin, count, text + at)};
   };
-  std::thread helpers[kMostThreads - 1];
-  unsigned started = 0;
-  try {
-    for (; started + 1 < runs; ++started) helpers[started] = std::thread(make, started + 1);
-  } catch (...) {  // no thread to be had: this one makes the rest
+  if (crew) {
+    crew->run(make);
+  } else {
+    make(0);
   }
-  make(0);
-  for (unsigned k = started + 1; k < runs; ++k) make(k);
-  for (unsigned k = 0; k < started; ++k) helpers[k].join();
   entry->pieces = static_cast<int>(runs);
   cache->size = entry->piece[runs - 1].end;
 }
@@ -211,6 +213,32 @@ bool reserve(struct soap* soap, DoubleArray* a, size_t* capacity, size_t need, s
   return true;
 }
 
+// The array's storage as the place where values read in parallel go, after those read so far.
+class Storage final : public orva::ItemSink {
+ public:
+  Storage(struct soap* soap, DoubleArray* a, size_t* capacity, size_t* next, size_t declared)
+      : soap_(soap), a_(a), capacity_(capacity), next_(next), declared_(declared) {}
+
+  bool take(const double* values, size_t n) override {
+    if (n > declared_ - *next_) {  // items beyond the declared dimension
+      soap_->error = SOAP_IOB;
+      return false;
+    }
+    if (!reserve(soap_, a_, capacity_, *next_ + n, declared_)) return false;
+    std::memcpy(a_->__ptr + *next_, values, sizeof(double) * n);
+    *next_ += n;
+    if (*next_ > static_cast<size_t>(a_->__size)) a_->__size = static_cast<int>(*next_);
+    return true;
+  }
+
+ private:
+  struct soap* const soap_;
+  DoubleArray* const a_;
+  size_t* const capacity_;
+  size_t* const next_;
+  const size_t declared_;
+};
+
 }  // namespace
 
 DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, DoubleArray* a,
@@ -256,6 +284,10 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
   size_t capacity = 0;
   size_t next = 0;
   const size_t most = dimensioned ? declared : soap->maxoccurs;
+  if (dimensioned && declared >= orva::kParallelItems && orva::can_read_items_in_parallel(soap)) {
+    Storage storage(soap, a, &capacity, &next, declared);
+    if (!orva::read_items_in_parallel(soap, typed, declared, &storage)) return nullptr;
+  }
   for (;;) {
     // A run of plain items goes straight into the storage that is there for it.
     if (const size_t limit = std::min(capacity, most); next < limit) {

@@ -1,5 +1,6 @@
 #include "contract/message_rules.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -45,7 +46,7 @@ class EnvelopeScanner {
         case State::kMarkup:
           if (depth_ > 2 && fast_forward_item(&p, end)) break;
           if (*p == '/') {  // an end tag
-            if (depth_ > 0) --depth_;
+            if (depth_ > 0 && --depth_ == 0) closed_ = true;
             if (depth_ <= 1) in_body_ = false;
             state_ = State::kSkipToClose;
             ++p;
@@ -174,6 +175,9 @@ class EnvelopeScanner {
     }
     return Verdict::kGood;
   }
+
+  // Whether the end tag of the message's outermost element has been scanned.
+  bool closed() const { return closed_; }
 
  private:
   // The items of this service's arrays, which make up nearly all of a large message, are passed
@@ -328,6 +332,7 @@ class EnvelopeScanner {
   std::size_t last_ = 0;          // the one matched last
   bool item_type_known_ = false;  // "xsi:type" is one of them
   int depth_ = 0;                 // of the next start tag: 0 for the Envelope
+  bool closed_ = false;           // the outermost element has ended
   bool in_body_ = false;          // inside the Body (depth 1 is the Body)
   int body_elements_ = 0;         // elements of the Body so far
   char element_[64] = {};         // the first bytes of the current element name
@@ -360,6 +365,7 @@ struct Rules {
   bool reading = false;      // from the start of a message until the toolkit has read all of it
   bool input_ended = false;  // the input gave no more bytes before the message was read
   EnvelopeScanner scanner;
+  std::size_t scanned_ahead = 0;  // bytes to come again that were scanned when they first came
   int refusal = 0;
   char refusal_text[sizeof(soap::tag) + 96] = {};
 };
@@ -423,6 +429,7 @@ int begin_message(struct soap* soap) {
   r->reading = true;
   r->input_ended = false;
   r->scanner = EnvelopeScanner();
+  r->scanned_ahead = 0;
   r->refusal = 0;
   r->refusal_text[0] = '\0';
   // Texts that are not ours (a fault's) are bounded by the budget too.
@@ -441,7 +448,9 @@ int received(struct soap* soap, const char* bytes, std::size_t n) {
   Rules* r = rules_of(soap);
   if (!r) return SOAP_OK;
   if (n == 0 && r->reading) r->input_ended = true;
-  if (const int error = scan(soap, r, bytes, n)) return error;
+  const std::size_t again = std::min(n, r->scanned_ahead);
+  r->scanned_ahead -= again;
+  if (const int error = scan(soap, r, bytes + again, n - again)) return error;
   return r->toolkit_preparerecv ? r->toolkit_preparerecv(soap, bytes, n) : SOAP_OK;
 }
 
@@ -506,6 +515,15 @@ bool charge_message_budget(struct soap* ctx, std::size_t bytes) {
 int message_refusal(struct soap* ctx) {
   const Rules* r = rules_of(ctx);
   return r ? r->refusal : 0;
+}
+
+bool message_xml_closed(struct soap* ctx) {
+  const Rules* r = rules_of(ctx);
+  return r && r->scanner.closed();
+}
+
+void pass_over_scanned(struct soap* ctx, std::size_t bytes) {
+  if (Rules* r = rules_of(ctx)) r->scanned_ahead += bytes;
 }
 
 bool message_being_read(struct soap* ctx) {

@@ -35,6 +35,16 @@ std::size_t message_budget_left(struct soap* ctx);
 // context's error to SOAP_OCCURS and returns false.
 bool charge_message_budget(struct soap* ctx, std::size_t bytes);
 
+// True once the rules have seen the end tag of the outermost element of the message being read
+// (they see its bytes as they arrive, ahead of the toolkit's reader): no byte of it is still to
+// come.
+bool message_xml_closed(struct soap* ctx);
+
+// Tells the rules that the next `bytes` bytes received on `ctx`, in the message being read, are
+// bytes that they have seen already and that are received once more (receive_again in
+// transfer.h): they are passed over, not counted twice.
+void pass_over_scanned(struct soap* ctx, std::size_t bytes);
+
 // True from the start of reading a message on `ctx` until the toolkit has read all of it.
 bool message_being_read(struct soap* ctx);
 

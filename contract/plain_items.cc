@@ -35,11 +35,8 @@ bool plain_type_prefixes_bound(struct soap* soap) {
   return bound;
 }
 
-std::size_t take_plain_items(struct soap* soap, bool typed, double* out, std::size_t room) {
-  // Only between elements, with nothing held back by the toolkit's own reader.
-  if (soap->ahead || soap->peeked || soap->cdata) return 0;
-  const char* p = soap->buf + soap->bufidx;
-  const char* const end = soap->buf + soap->buflen;
+std::size_t read_plain_items(const char* p, const char* end, bool typed, double* out,
+                             std::size_t room, const char** stop) {
   std::size_t n = 0;
   for (; n < room; ++n) {
     const char* q = p;
@@ -64,7 +61,17 @@ std::size_t take_plain_items(struct soap* soap, bool typed, double* out, std::si
     out[n] = value;  // only an item taken changes the storage
     p = close + kItemEndLen;
   }
-  soap->bufidx = static_cast<std::size_t>(p - soap->buf);
+  *stop = p;
+  return n;
+}
+
+std::size_t take_plain_items(struct soap* soap, bool typed, double* out, std::size_t room) {
+  // Only between elements, with nothing held back by the toolkit's own reader.
+  if (soap->ahead || soap->peeked || soap->cdata) return 0;
+  const char* stop = nullptr;
+  const std::size_t n =
+      read_plain_items(soap->buf + soap->bufidx, soap->buf + soap->buflen, typed, out, room, &stop);
+  soap->bufidx = static_cast<std::size_t>(stop - soap->buf);
   return n;
 }
 

@@ -14,6 +14,12 @@ namespace orva {
 // what it says. Leaves the context's state as it was.
 bool plain_type_prefixes_bound(struct soap* soap);
 
+// Reads, from the text [p, end), up to `room` whole items in a row of the forms below: their
+// values go to out[0..n), n is returned and *stop is set to the end of the last item read (p when
+// none). It stops before anything else, and before an item that `end` cuts.
+std::size_t read_plain_items(const char* p, const char* end, bool typed, double* out,
+                             std::size_t room, const char** stop);
+
 // Takes, from the context's input buffer, up to `room` whole items in a row, each after optional
 // blanks and of the form
 //   <item>TEXT</item>   or (when `typed` is true)   <item xsi:type="xsd:double">TEXT</item>

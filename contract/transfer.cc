@@ -54,6 +54,9 @@ struct Transfer {
   ArrayText arrays;
   Direction receiving;
   Direction sending;
+  // Bytes handed back by receive_again: again[again_at..] are received before the socket's.
+  std::vector<char> again;
+  std::size_t again_at = 0;
   // The toolkit's own steps, for what these do not handle (streams instead of a socket) and for
   // the accept itself.
   size_t (*toolkit_recv)(struct soap*, char*, size_t) = nullptr;
@@ -110,6 +113,16 @@ SOAP_SOCKET socket_of(const struct soap* soap, SOAP_SOCKET preferred) {
 
 size_t receive_step(struct soap* soap, char* buffer, size_t n) {
   Transfer* t = transfer_of(soap);
+  if (t && t->again_at < t->again.size()) {
+    const size_t given = std::min(n, t->again.size() - t->again_at);
+    std::memcpy(buffer, t->again.data() + t->again_at, given);
+    t->again_at += given;
+    if (t->again_at == t->again.size()) {
+      t->again.clear();
+      t->again_at = 0;
+    }
+    return given;
+  }
   const SOAP_SOCKET sk = socket_of(soap, soap->recvsk);
   if (!t || soap->is || !soap_valid_socket(sk)) return t ? t->toolkit_recv(soap, buffer, n) : 0;
   soap->errnum = 0;
@@ -241,8 +254,43 @@ void set_transfer_limits(struct soap* ctx, const TransferLimits& limits) {
   if (Transfer* t = transfer_of(ctx)) t->limits = limits;
 }
 
+bool can_receive_again(struct soap* ctx) {
+  return transfer_of(ctx) && ctx->frecv == receive_step && !ctx->is &&
+         soap_valid_socket(socket_of(ctx, ctx->recvsk));
+}
+
+bool receive_again(struct soap* ctx, const char* bytes, std::size_t n) {
+  Transfer* t = transfer_of(ctx);
+  if (!t || !can_receive_again(ctx)) return false;
+  if (n == 0) return true;
+  if (n <= t->again_at) {  // room in front of the bytes still to come
+    t->again_at -= n;
+    std::memcpy(t->again.data() + t->again_at, bytes, n);
+    return true;
+  }
+  try {
+    std::vector<char> joined;
+    joined.reserve(n + t->again.size() - t->again_at);
+    joined.insert(joined.end(), bytes, bytes + n);
+    joined.insert(joined.end(), t->again.begin() + static_cast<std::ptrdiff_t>(t->again_at),
+                  t->again.end());
+    t->again = std::move(joined);
+    t->again_at = 0;
+  } catch (...) {  // no exception may cross the toolkit
+    return false;
+  }
+  return true;
+}
+
+bool receiving_again(struct soap* ctx) {
+  const Transfer* t = transfer_of(ctx);
+  return t && t->again_at < t->again.size();
+}
+
 void begin_exchange(struct soap* ctx) {
   if (Transfer* t = transfer_of(ctx)) {
+    t->again.clear();
+    t->again_at = 0;
     t->receiving = Direction{};
     t->sending = Direction{};
     t->arrays.clear();

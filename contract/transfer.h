@@ -78,8 +78,22 @@ void note_array_to_send(struct soap* ctx, int items);
 // The limits of every later exchange of `ctx`.
 void set_transfer_limits(struct soap* ctx, const TransferLimits& limits);
 
+// Whether `ctx` receives through the steps above, so that bytes can be received again.
+bool can_receive_again(struct soap* ctx);
+
+// Hands `n` bytes already taken from the input of `ctx` back to it: the next receive steps give
+// them again, before any byte that they were about to give (those that an earlier call handed
+// back included), then go on with the socket. A reader that took more than it could use puts the
+// rest back for the toolkit's reader this way. False, with nothing handed back, when `ctx` cannot
+// receive again or there is no memory for the bytes.
+bool receive_again(struct soap* ctx, const char* bytes, std::size_t n);
+
+// Whether bytes handed back to `ctx` are still to be received again.
+bool receiving_again(struct soap* ctx);
+
 // Starts a new exchange on `ctx`: the next bytes received and the next bytes sent begin messages
-// of their own, and the next message sent is built in memory again. The server's accept step calls
+// of their own (bytes handed back are dropped), and the next message sent is built in memory
+// again. The server's accept step calls
 // it by itself; a client context that is reused for another exchange calls it before the exchange.
 void begin_exchange(struct soap* ctx);
 

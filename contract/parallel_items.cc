@@ -1,0 +1,287 @@
+#include "contract/parallel_items.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "contract/crew.h"
+#include "contract/message_rules.h"
+#include "contract/orva_soap.h"
+#include "contract/plain_items.h"
+#include "contract/transfer.h"
+
+namespace orva {
+namespace {
+
+// A batch is gathered up to about this many bytes, fewer when the array's expected rest is less
+// (so that little of what follows the array is gathered with it), but never fewer than the least.
+constexpr std::size_t kMostBatchBytes = std::size_t{1} << 20;
+constexpr std::size_t kLeastBatchBytes = std::size_t{64} << 10;
+// Each part of a batch has at least this many bytes: a smaller batch is read by fewer threads,
+// down to the calling thread alone.
+constexpr std::size_t kLeastPartBytes = std::size_t{64} << 10;
+// What a batch may leave at its end to be carried into the next one: the start of an item that
+// the batch cuts. A longer rest is not plain items, and goes back to the input.
+constexpr std::size_t kMostCarried = 256;
+// The shortest item ("<item>0</item>") bounds the values of a part's bytes; the guess of an
+// item's length sizes the first batch.
+constexpr std::size_t kShortestItem = 14;
+constexpr std::size_t kItemGuess = 48;
+constexpr unsigned kMostParts = Crew::kMostHelpers + 1;
+
+// Where the reading of the next batch begins: right after the first "</item>" at or after `p`,
+// or `end`.
+const char* after_item_end(const char* p, const char* end) {
+  static constexpr char kItemEnd[] = "</item>";
+  constexpr std::size_t kLen = sizeof kItemEnd - 1;
+  while (static_cast<std::size_t>(end - p) >= kLen) {
+    const void* lt = std::memchr(p, '<', static_cast<std::size_t>(end - p));
+    if (!lt) break;
+    p = static_cast<const char*>(lt);
+    if (static_cast<std::size_t>(end - p) >= kLen && std::memcmp(p, kItemEnd, kLen) == 0)
+      return p + kLen;
+    ++p;
+  }
+  return end;
+}
+
+// One thread's share of a batch: the items of [begin, end), each part beginning right after an
+// item's end tag. A part that stops before its end has met something that is not a plain item.
+struct Part {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  std::unique_ptr<double[]> values;
+  std::size_t room = 0;
+  std::size_t count = 0;
+  const char* stop = nullptr;
+};
+
+bool more_to_come(struct soap* soap) { return receiving_again(soap) || !message_xml_closed(soap); }
+
+// The last '<' in [floor, p), or null.
+const char* last_markup(const char* floor, const char* p) {
+  while (p > floor)
+    if (*--p == '<') return p;
+  return nullptr;
+}
+
+// Bytes of the input gathered for reading, without the cost of zeroing them first.
+struct Text {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+
+  void reserve(std::size_t n) {  // throws std::bad_alloc
+    if (n <= capacity) return;
+    std::unique_ptr<char[]> more(new char[n]);
+    if (size) std::memcpy(more.get(), data.get(), size);
+    data = std::move(more);
+    capacity = n;
+  }
+  void append(const char* bytes, std::size_t n) {
+    reserve(size + n);
+    if (n) std::memcpy(data.get() + size, bytes, n);
+    size += n;
+  }
+};
+
+// Where the last whole item of `text` ends, if it ends near the text's end (a batch is cut there
+// and the item it cuts begins the next one); otherwise the text's end.
+std::size_t last_item_end(const Text& text) {
+  static constexpr char kItemEnd[] = "</item>";
+  constexpr std::size_t kLen = sizeof kItemEnd - 1;
+  const char* const base = text.data.get();
+  const char* const end = base + text.size;
+  const char* const floor = text.size > kMostCarried + kLen ? end - kMostCarried - kLen : base;
+  for (const char* p = end; (p = last_markup(floor, p)) != nullptr;) {
+    if (static_cast<std::size_t>(end - p) >= kLen && std::memcmp(p, kItemEnd, kLen) == 0)
+      return static_cast<std::size_t>(p + kLen - base);
+  }
+  return text.size;
+}
+
+class BatchReader {
+ public:
+  BatchReader(struct soap* soap, bool typed, std::size_t expected, ItemSink* sink)
+      : soap_(soap), typed_(typed), expected_(expected), sink_(sink) {
+    try {
+      crew_.emplace(Crew::kMostHelpers);
+    } catch (...) {  // this thread reads alone
+    }
+    helpers_ = crew_ ? crew_->size() - 1 : 0;
+  }
+
+  bool run() {
+    Text* now = &text_[0];
+    Text* later = &text_[1];
+    now->append(soap_->buf + soap_->bufidx, soap_->buflen - soap_->bufidx);
+    soap_->bufidx = soap_->buflen;
+    for (;;) {
+      if (!fill(now, target(taken_))) return false;
+      const bool last = !more_to_come(soap_);
+      // The batch is cut after its last whole item; the item it cuts begins the next batch.
+      const std::size_t cut = last ? now->size : last_item_end(*now);
+      later->size = 0;
+      later->append(now->data.get() + cut, now->size - cut);
+      now->size = cut;
+      if (!plan(*now)) return hand_back(*now, 0, *later);  // no memory for the values
+      if (helpers_ > 0 && now->size >= 2 * kLeastPartBytes) {
+        // The helpers read this batch while this thread receives the next one, unless the
+        // array's expected end is in this batch.
+        crew_->start(read_for_helper_);
+        const std::size_t predicted = taken_ + now->size / guess();
+        const bool received = last || predicted >= expected_ || fill(later, target(predicted));
+        crew_->finish();
+        if (!received) return false;
+      } else {
+        read_part(0);
+      }
+      std::size_t stop = now->size;
+      if (!hand_over(*now, &stop)) return false;
+      if (stop != now->size || last) return hand_back(*now, stop, *later);
+      std::swap(now, later);
+    }
+  }
+
+ private:
+  std::size_t guess() const {
+    return taken_ ? std::max<std::size_t>(1, consumed_ / taken_) : kItemGuess;
+  }
+
+  // The size of a batch that holds the items expected after the first `before`.
+  std::size_t target(std::size_t before) const {
+    const std::size_t left = expected_ > before ? expected_ - before : 0;
+    const std::size_t g = guess();
+    const std::size_t want =
+        left < kMostBatchBytes / g ? left * g + left * g / 32 + kMostCarried : kMostBatchBytes;
+    return std::clamp(want, kLeastBatchBytes, kMostBatchBytes);
+  }
+
+  // Receives into `text` until it holds `target` bytes or the message has no more to come, as
+  // the toolkit receives into its own buffer: through the receive step, every piece seen by the
+  // message rules. An input that fails ends the reading (the message cannot be read to its end
+  // either way).
+  bool fill(Text* text, std::size_t target) {
+    text->reserve(target + sizeof soap_->buf);
+    while (text->size < target && more_to_come(soap_)) {
+      char* const into = text->data.get() + text->size;
+      const std::size_t got = soap_->frecv(soap_, into, text->capacity - text->size);
+      if (soap_->fpreparerecv) {
+        if (const int error = soap_->fpreparerecv(soap_, into, got)) {
+          soap_->error = error;
+          return false;
+        }
+      }
+      if (got == 0) {
+        soap_->error = SOAP_EOF;
+        return false;
+      }
+      soap_->count += got;
+      text->size += got;
+    }
+    return true;
+  }
+
+  // Shares the batch out into parts, each but the first beginning right after an item's end
+  // tag, with room for their values: one part for this thread when the batch is small or there
+  // are no helpers, otherwise one for each helper. False when there is no memory for the values.
+  bool plan(const Text& text) {
+    const char* const base = text.data.get();
+    const std::size_t length = text.size;
+    unsigned parts = 1;
+    if (helpers_ > 0 && length >= 2 * kLeastPartBytes)
+      parts = static_cast<unsigned>(std::min<std::size_t>(helpers_, length / kLeastPartBytes));
+    parts_used_ = 0;
+    const char* begin = base;
+    for (unsigned k = 0; k < parts; ++k) {
+      const char* const end =
+          k + 1 == parts
+              ? base + length
+              : std::max(begin, after_item_end(base + length * (k + 1) / parts, base + length));
+      Part& part = parts_[k];
+      part.begin = begin;
+      part.end = end;
+      const std::size_t room = static_cast<std::size_t>(end - begin) / kShortestItem + 1;
+      if (room > part.room) {
+        part.values.reset(new (std::nothrow) double[room]);
+        part.room = part.values ? room : 0;
+        if (!part.values) return false;
+      }
+      begin = end;
+    }
+    parts_used_ = parts;
+    return true;
+  }
+
+  void read_part(unsigned k) {
+    Part& part = parts_[k];
+    part.count =
+        read_plain_items(part.begin, part.end, typed_, part.values.get(), part.room, &part.stop);
+  }
+
+  // Hands the parts' values to the sink in order, up to the first part that stopped early, and
+  // sets *stop (an offset in `text`) where that one stopped.
+  bool hand_over(const Text& text, std::size_t* stop) {
+    for (unsigned k = 0; k < parts_used_; ++k) {
+      const Part& part = parts_[k];
+      if (part.count && !sink_->take(part.values.get(), part.count)) return false;
+      taken_ += part.count;
+      consumed_ += static_cast<std::size_t>(part.stop - part.begin);
+      if (part.stop != part.end) {
+        *stop = static_cast<std::size_t>(part.stop - text.data.get());
+        break;
+      }
+    }
+    return true;
+  }
+
+  // Hands text[from..] and then all of `after` back to the input.
+  bool hand_back(const Text& text, std::size_t from, const Text& after) {
+    if (!receive_again(soap_, after.data.get(), after.size) ||
+        !receive_again(soap_, text.data.get() + from, text.size - from)) {
+      soap_->error = SOAP_EOM;
+      return false;
+    }
+    pass_over_scanned(soap_, after.size + text.size - from);
+    return true;
+  }
+
+  struct soap* const soap_;
+  const bool typed_;
+  const std::size_t expected_;
+  ItemSink* const sink_;
+  std::optional<Crew> crew_;
+  unsigned helpers_ = 0;
+  Text text_[2];
+  Part parts_[kMostParts];
+  unsigned parts_used_ = 0;
+  std::size_t taken_ = 0;     // values handed over
+  std::size_t consumed_ = 0;  // the bytes of their items
+  // Helper k reads part k - 1.
+  const std::function<void(unsigned)> read_for_helper_ = [this](unsigned k) {
+    if (k >= 1 && k <= parts_used_) read_part(k - 1);
+  };
+};
+
+}  // namespace
+
+bool can_read_items_in_parallel(struct soap* soap) {
+  return !soap->ahead && !soap->peeked && !soap->cdata && (soap->mode & SOAP_IO) != SOAP_IO_CHUNK &&
+         !(soap->mode & (SOAP_ENC_ZLIB | SOAP_ENC_DIME | SOAP_ENC_MIME)) && !soap->ffilterrecv &&
+         message_being_read(soap) && can_receive_again(soap);
+}
+
+bool read_items_in_parallel(struct soap* soap, bool typed, std::size_t expected, ItemSink* sink) {
+  try {
+    BatchReader reader(soap, typed, expected, sink);
+    return reader.run();
+  } catch (...) {  // no exception may cross the toolkit
+    soap->error = SOAP_EOM;
+    return false;
+  }
+}
+
+}  // namespace orva
