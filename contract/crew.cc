@@ -8,8 +8,7 @@ Crew::Crew(unsigned helpers) {
   const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
   const unsigned wanted = std::min({helpers, kMostHelpers, cpus - 1});
   try {
-    for (; started_ < wanted; ++started_)
-      helpers_[started_] = std::thread(&Crew::serve, this, started_ + 1);
+    for (; started_ < wanted; ++started_) helpers_[started_] = std::thread(&Crew::serve, this);
   } catch (...) {  // no thread to be had: the ones started (or the caller alone) do the work
   }
 }
@@ -23,42 +22,60 @@ Crew::~Crew() {
   for (unsigned k = 0; k < started_; ++k) helpers_[k].join();
 }
 
-void Crew::run(const std::function<void(unsigned)>& part) {
-  start(part);
-  part(0);
+void Crew::run(unsigned parts, const std::function<void(unsigned)>& part) {
+  start(parts, part);
   finish();
 }
 
-void Crew::start(const std::function<void(unsigned)>& part) {
-  if (started_ == 0) return;
+void Crew::start(unsigned parts, const std::function<void(unsigned)>& part) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     part_ = &part;
-    running_ = started_;
+    parts_ = parts;
+    ended_ = 0;
     ++round_;
+    next_.store(std::uint64_t{round_} << 32, std::memory_order_relaxed);
   }
-  work_.notify_all();
+  if (started_ > 0) work_.notify_all();
 }
 
 void Crew::finish() {
-  if (started_ == 0) return;
+  take_parts(round_, part_, parts_);
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return running_ == 0; });
+  done_.wait(lock, [this] { return ended_ == parts_; });
   part_ = nullptr;
 }
 
-void Crew::serve(unsigned k) {
-  std::uint64_t seen = 0;
+void Crew::take_parts(std::uint32_t round, const std::function<void(unsigned)>* part,
+                      unsigned parts) {
+  unsigned ended = 0;
+  std::uint64_t next = next_.load(std::memory_order_relaxed);
+  for (;;) {
+    const unsigned k = static_cast<unsigned>(next & 0xffffffffu);
+    if (static_cast<std::uint32_t>(next >> 32) != round || k >= parts) break;
+    if (!next_.compare_exchange_weak(next, next + 1, std::memory_order_relaxed)) continue;
+    (*part)(k);  // still alive: the round cannot end before this part has
+    ++ended;
+    next = next_.load(std::memory_order_relaxed);
+  }
+  if (ended == 0) return;
+  const std::lock_guard<std::mutex> lock(mutex_);
+  ended_ += ended;
+  if (ended_ == parts_) done_.notify_one();
+}
+
+void Crew::serve() {
+  std::uint32_t seen = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     work_.wait(lock, [&] { return ending_ || round_ != seen; });
     if (round_ == seen) return;  // ending, with nothing left to do
     seen = round_;
-    const std::function<void(unsigned)>* part = part_;
+    const std::function<void(unsigned)>* const part = part_;
+    const unsigned parts = parts_;
     lock.unlock();
-    (*part)(k);
+    take_parts(seen, part, parts);
     lock.lock();
-    if (--running_ == 0) done_.notify_one();
   }
 }
 

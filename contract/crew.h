@@ -1,10 +1,13 @@
-// A few threads that share the parts of one piece of work after another, for as long as one task
-// lasts (the writing or the reading of one large array): started when the task begins and joined
-// when it ends, so that no thread outlives the call that made it (the deliverables are libraries
-// that their host may unload).
+// A few threads that share out the parts of one piece of work after another, for as long as one
+// task lasts (the writing or the reading of one large array): started when the task begins and
+// joined when it ends, so that no thread outlives the call that made it (the deliverables are
+// libraries that their host may unload). Each thread takes the next part not yet begun until
+// none is left, so that a thread that starts late (or a CPU that is busy) takes fewer parts
+// instead of holding up the rest.
 #ifndef ORVA_CONTRACT_CREW_H
 #define ORVA_CONTRACT_CREW_H
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -24,30 +27,37 @@ class Crew {
   Crew(const Crew&) = delete;
   Crew& operator=(const Crew&) = delete;
 
-  // The number of parts that run shares out: the helpers and the calling thread.
+  // The helpers and the calling thread.
   unsigned size() const { return started_ + 1; }
 
-  // Runs part(k) for every k in [0, size()): part 0 on the calling thread, the others on the
-  // helpers; returns once all have ended. `part` must not throw.
-  void run(const std::function<void(unsigned)>& part);
+  // Runs part(k) for every k in [0, parts), on the helpers and the calling thread; returns once
+  // all have ended. `part` must not throw.
+  void run(unsigned parts, const std::function<void(unsigned)>& part);
 
-  // Starts part(k) for every k in [1, size()) on the helpers and returns at once; the caller
-  // goes on with other work, and `part` must live until finish() has returned.
-  void start(const std::function<void(unsigned)>& part);
-  // Waits until the parts that start() began have ended.
+  // Starts the parts on the helpers alone and returns at once; the caller goes on with other work
+  // and then calls finish(). `part` must live until finish() has returned.
+  void start(unsigned parts, const std::function<void(unsigned)>& part);
+  // Takes the parts that no helper has begun, and waits until all have ended.
   void finish();
 
  private:
-  void serve(unsigned k);
+  void serve();
+  // Runs parts of the piece of work `round` until none is left to begin.
+  void take_parts(std::uint32_t round, const std::function<void(unsigned)>* part, unsigned parts);
 
   std::thread helpers_[kMostHelpers];
   unsigned started_ = 0;
   std::mutex mutex_;
   std::condition_variable work_;  // a new piece of work, or the end
-  std::condition_variable done_;  // a helper has ended its part
+  std::condition_variable done_;  // the last part has ended
+  // The piece of work being done (under mutex_): its parts, how many have ended, and its number.
   const std::function<void(unsigned)>* part_ = nullptr;
-  std::uint64_t round_ = 0;  // the piece of work being done
-  unsigned running_ = 0;     // helpers still on it
+  unsigned parts_ = 0;
+  unsigned ended_ = 0;
+  std::uint32_t round_ = 0;
+  // The round in the high half and the next part to begin in the low half, so that a helper that
+  // comes late to a round never begins a part of the next one.
+  std::atomic<std::uint64_t> next_{0};
   bool ending_ = false;
 };
 

@@ -19,13 +19,14 @@
 // the reader hold positions that no item fills). Items in the plain form that this service writes
 // are taken straight from the input buffer (plain_items.h), and those of an array that declares
 // kParallelItems or more are read by several threads (parallel_items.h); every other item, and
-// every item that straddles the end of the buffer, goes through the toolkit's reader. Items that are
-// multi-referenced (with an id or an href) are refused, like multi-referenced arrays: no side of
-// this service sends them, and the toolkit would keep their addresses in storage that moves as it
-// grows.
+// every item that straddles the end of the buffer, goes through the toolkit's reader. Items that
+// are multi-referenced (with an id or an href) are refused, like multi-referenced arrays: no side
+// of this service sends them, and the toolkit would keep their addresses in storage that moves as
+// it grows.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "contract/crew.h"
@@ -82,16 +83,16 @@ int send_items(struct soap* soap, const double* values, int n) {
 }
 
 // A large array's text is made by several threads while the message is counted (when nothing
-// can be sent yet and the peer waits): each makes one run of the values into its own stretch of
-// the cache, room for the longest text, and the runs are sent one after the other. The text is the
-// same as one thread's.
+// can be sent yet and the peer waits): it is cut into runs of values, each made into its own
+// stretch of the cache, room for the longest text, which the threads take one after another, and
+// the runs are sent one after the other. The text is the same as one thread's.
 constexpr int kValuesPerThread = 8192;
+constexpr int kLeastValuesPerRun = 2048;
 
 // Makes the text of the items of `values` at the end of `cache`, which has room for
 // n * kMaxItemLen more bytes, into the pieces of `entry`.
 void make_items(const double* values, int n, orva::ArrayText* cache,
                 orva::ArrayText::Entry* entry) {
-  static_assert(orva::Crew::kMostHelpers + 1 <= orva::ArrayText::kMostPieces);
   const std::size_t base = cache->size;
   char* const text = cache->text.get() + base;
   const unsigned wanted = static_cast<unsigned>(n / kValuesPerThread);
@@ -102,16 +103,18 @@ void make_items(const double* values, int n, orva::ArrayText* cache,
     } catch (...) {  // no thread to be had: this one makes them all
     }
   }
-  const unsigned runs = crew ? crew->size() : 1;
+  const unsigned runs = crew ? std::clamp(static_cast<unsigned>(n / kLeastValuesPerRun), 1u,
+                                          static_cast<unsigned>(orva::ArrayText::kMostPieces))
+                             : 1;
   const int per = static_cast<int>((n + runs - 1) / runs);
-  auto make = [&](unsigned k) {
+  const std::function<void(unsigned)> make = [&](unsigned k) {
     const int begin = std::min(n, static_cast<int>(k) * per);
     const int count = std::min(n, begin + per) - begin;
     const std::size_t at = static_cast<std::size_t>(begin) * kMaxItemLen;
     entry->piece[k] = {base + at, base + at + make_run(values + begin, count, text + at)};
   };
   if (crew) {
-    crew->run(make);
+    crew->run(runs, make);
   } else {
     make(0);
   }

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
 
@@ -229,9 +233,17 @@ class EnvelopeScanner {
     }
   }
 
-  // The first '<' in [p, end), or end: eight bytes at a time where they are in memory in order.
+  // The first '<' in [p, end), or end: sixteen bytes at a time where the target has SSE2, eight
+  // at a time where bytes are in memory in order.
   static const char* find_markup(const char* p, const char* end) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+#if defined(__SSE2__)
+    const __m128i marks = _mm_set1_epi8('<');
+    for (; end - p >= 16; p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, marks)))
+        return p + __builtin_ctz(static_cast<unsigned>(found));
+    }
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     for (; end - p >= 8; p += 8) {
       std::uint64_t bytes;

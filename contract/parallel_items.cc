@@ -30,7 +30,7 @@ constexpr std::size_t kMostCarried = 256;
 // item's length sizes the first batch.
 constexpr std::size_t kShortestItem = 14;
 constexpr std::size_t kItemGuess = 48;
-constexpr unsigned kMostParts = Crew::kMostHelpers + 1;
+constexpr unsigned kMostParts = 8;
 
 // Where the reading of the next batch begins: right after the first "</item>" at or after `p`,
 // or `end`.
@@ -129,9 +129,9 @@ class BatchReader {
       now->size = cut;
       if (!plan(*now)) return hand_back(*now, 0, *later);  // no memory for the values
       if (helpers_ > 0 && now->size >= 2 * kLeastPartBytes) {
-        // The helpers read this batch while this thread receives the next one, unless the
-        // array's expected end is in this batch.
-        crew_->start(read_for_helper_);
+        // The helpers read this batch while this thread receives the next one (unless the
+        // array's expected end is in this batch), and then reads the parts still left.
+        crew_->start(parts_used_, read_part_);
         const std::size_t predicted = taken_ + now->size / guess();
         const bool received = last || predicted >= expected_ || fill(later, target(predicted));
         crew_->finish();
@@ -187,13 +187,14 @@ class BatchReader {
 
   // Shares the batch out into parts, each but the first beginning right after an item's end
   // tag, with room for their values: one part for this thread when the batch is small or there
-  // are no helpers, otherwise one for each helper. False when there is no memory for the values.
+  // are no helpers, otherwise parts of at least kLeastPartBytes for the crew. False when there is
+  // no memory for the values.
   bool plan(const Text& text) {
     const char* const base = text.data.get();
     const std::size_t length = text.size;
     unsigned parts = 1;
     if (helpers_ > 0 && length >= 2 * kLeastPartBytes)
-      parts = static_cast<unsigned>(std::min<std::size_t>(helpers_, length / kLeastPartBytes));
+      parts = static_cast<unsigned>(std::min<std::size_t>(kMostParts, length / kLeastPartBytes));
     parts_used_ = 0;
     const char* begin = base;
     for (unsigned k = 0; k < parts; ++k) {
@@ -260,10 +261,7 @@ class BatchReader {
   unsigned parts_used_ = 0;
   std::size_t taken_ = 0;     // values handed over
   std::size_t consumed_ = 0;  // the bytes of their items
-  // Helper k reads part k - 1.
-  const std::function<void(unsigned)> read_for_helper_ = [this](unsigned k) {
-    if (k >= 1 && k <= parts_used_) read_part(k - 1);
-  };
+  const std::function<void(unsigned)> read_part_ = [this](unsigned k) { read_part(k); };
 };
 
 }  // namespace

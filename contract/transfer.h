@@ -38,7 +38,7 @@ struct ArrayText {
   static constexpr std::size_t kMaxBytes = std::size_t{32} << 20;
   // An array's text is made in up to kMostPieces runs, each in its own stretch of `text`, and
   // sent run after run.
-  static constexpr int kMostPieces = 4;
+  static constexpr int kMostPieces = 16;
   struct Piece {
     std::size_t begin, end;  // in `text`
   };
