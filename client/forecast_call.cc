@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "client/exchange.h"
@@ -13,8 +14,11 @@
 #include "client/limit_query.h"
 #include "client/liveness.h"
 #include "client/model_text.h"
+#include "contract/crew.h"
 #include "contract/forecast_sizes.h"
 #include "contract/orva_soap.h"
+#include "contract/parallel_items.h"
+#include "contract/transfer.h"
 
 namespace orva::link {
 namespace {
@@ -81,6 +85,11 @@ int exchange_forecast(ForecastOperation operation, const ForecastArgs& a, const 
                       bool target) {
   Exchange exchange(AnswerWait::kUnbounded);
   struct soap* ctx = exchange.context();
+  // The threads that write and read the large arrays of this exchange, both ways.
+  std::optional<Crew> crew;
+  if (n.inputs >= kParallelItemsWithLentCrew || n.outputs >= kParallelItemsWithLentCrew)
+    crew.emplace(Crew::kMostHelpers);
+  const CrewLoan loan(ctx, crew ? &*crew : nullptr);
 
   // Declared after the exchange, so that both records end before its context does.
   Orva__CalcInput input;

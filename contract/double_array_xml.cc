@@ -86,26 +86,34 @@ int send_items(struct soap* soap, const double* values, int n) {
 // can be sent yet and the peer waits): it is cut into runs of values, each made into its own
 // stretch of the cache, room for the longest text, which the threads take one after another, and
 // the runs are sent one after the other. The text is the same as one thread's.
+// A crew of the array's own is started from kValuesPerThread values a thread; a crew lent to the
+// context (transfer.h) is used for any array counted, in runs of at least kLeastValuesPerLentRun.
 constexpr int kValuesPerThread = 8192;
 constexpr int kLeastValuesPerRun = 2048;
+constexpr int kLeastValuesPerLentRun = 512;
 
 // Makes the text of the items of `values` at the end of `cache`, which has room for
 // n * kMaxItemLen more bytes, into the pieces of `entry`.
-void make_items(const double* values, int n, orva::ArrayText* cache,
+void make_items(struct soap* soap, const double* values, int n, orva::ArrayText* cache,
                 orva::ArrayText::Entry* entry) {
   const std::size_t base = cache->size;
   char* const text = cache->text.get() + base;
-  const unsigned wanted = static_cast<unsigned>(n / kValuesPerThread);
-  std::optional<orva::Crew> crew;
-  if (wanted > 1) {
-    try {
-      crew.emplace(wanted - 1);
-    } catch (...) {  // no thread to be had: this one makes them all
+  orva::Crew* crew = orva::lent_crew(soap);
+  int least_per_run = kLeastValuesPerLentRun;
+  std::optional<orva::Crew> own;
+  if (!crew) {
+    least_per_run = kLeastValuesPerRun;
+    if (const unsigned wanted = static_cast<unsigned>(n / kValuesPerThread); wanted > 1) {
+      try {
+        crew = &own.emplace(wanted - 1);
+      } catch (...) {  // no thread to be had: this one makes them all
+      }
     }
   }
-  const unsigned runs = crew ? std::clamp(static_cast<unsigned>(n / kLeastValuesPerRun), 1u,
-                                          static_cast<unsigned>(orva::ArrayText::kMostPieces))
-                             : 1;
+  const unsigned runs = crew && crew->size() > 1
+                            ? std::clamp(static_cast<unsigned>(n / least_per_run), 1u,
+                                         static_cast<unsigned>(orva::ArrayText::kMostPieces))
+                            : 1;
   const int per = static_cast<int>((n + runs - 1) / runs);
   const std::function<void(unsigned)> make = [&](unsigned k) {
     const int begin = std::min(n, static_cast<int>(k) * per);
@@ -113,7 +121,7 @@ void make_items(const double* values, int n, orva::ArrayText* cache,
     const std::size_t at = static_cast<std::size_t>(begin) * kMaxItemLen;
     entry->piece[k] = {base + at, base + at + make_run(values + begin, count, text + at)};
   };
-  if (crew) {
+  if (runs > 1) {
     crew->run(runs, make);
   } else {
     make(0);
@@ -152,7 +160,7 @@ int write_items(struct soap* soap, const double* values, int n) {
       return send_items(soap, values, n);
     }
     orva::ArrayText::Entry entry{values, n, 0, {}};
-    make_items(values, n, cache, &entry);
+    make_items(soap, values, n, cache, &entry);
     cache->entries.push_back(entry);
     for (int k = 0; k < entry.pieces; ++k) {
       const orva::ArrayText::Piece& piece = entry.piece[k];
@@ -287,7 +295,9 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
   size_t capacity = 0;
   size_t next = 0;
   const size_t most = dimensioned ? declared : soap->maxoccurs;
-  if (dimensioned && declared >= orva::kParallelItems && orva::can_read_items_in_parallel(soap)) {
+  const size_t parallel_from =
+      orva::lent_crew(soap) ? orva::kParallelItemsWithLentCrew : orva::kParallelItems;
+  if (dimensioned && declared >= parallel_from && orva::can_read_items_in_parallel(soap)) {
     Storage storage(soap, a, &capacity, &next, declared);
     if (!orva::read_items_in_parallel(soap, typed, declared, &storage)) return nullptr;
   }

@@ -20,9 +20,10 @@ namespace {
 // (so that little of what follows the array is gathered with it), but never fewer than the least.
 constexpr std::size_t kMostBatchBytes = std::size_t{1} << 20;
 constexpr std::size_t kLeastBatchBytes = std::size_t{64} << 10;
-// Each part of a batch has at least this many bytes: a smaller batch is read by fewer threads,
-// down to the calling thread alone.
+// Each part of a batch has at least this many bytes (fewer with a lent crew, whose threads need
+// not be started): a smaller batch is read by fewer threads, down to the calling thread alone.
 constexpr std::size_t kLeastPartBytes = std::size_t{64} << 10;
+constexpr std::size_t kLeastPartBytesWithLentCrew = std::size_t{16} << 10;
 // What a batch may leave at its end to be carried into the next one: the start of an item that
 // the batch cuts. A longer rest is not plain items, and goes back to the input.
 constexpr std::size_t kMostCarried = 256;
@@ -106,10 +107,14 @@ std::size_t last_item_end(const Text& text) {
 class BatchReader {
  public:
   BatchReader(struct soap* soap, bool typed, std::size_t expected, ItemSink* sink)
-      : soap_(soap), typed_(typed), expected_(expected), sink_(sink) {
-    try {
-      crew_.emplace(Crew::kMostHelpers);
-    } catch (...) {  // this thread reads alone
+      : soap_(soap), typed_(typed), expected_(expected), sink_(sink), crew_(lent_crew(soap)) {
+    if (crew_) {
+      least_part_ = kLeastPartBytesWithLentCrew;
+    } else {
+      try {
+        crew_ = &own_crew_.emplace(Crew::kMostHelpers);
+      } catch (...) {  // this thread reads alone
+      }
     }
     helpers_ = crew_ ? crew_->size() - 1 : 0;
   }
@@ -128,7 +133,7 @@ class BatchReader {
       later->append(now->data.get() + cut, now->size - cut);
       now->size = cut;
       if (!plan(*now)) return hand_back(*now, 0, *later);  // no memory for the values
-      if (helpers_ > 0 && now->size >= 2 * kLeastPartBytes) {
+      if (helpers_ > 0 && now->size >= 2 * least_part_) {
         // The helpers read this batch while this thread receives the next one (unless the
         // array's expected end is in this batch), and then reads the parts still left.
         crew_->start(parts_used_, read_part_);
@@ -193,8 +198,8 @@ class BatchReader {
     const char* const base = text.data.get();
     const std::size_t length = text.size;
     unsigned parts = 1;
-    if (helpers_ > 0 && length >= 2 * kLeastPartBytes)
-      parts = static_cast<unsigned>(std::min<std::size_t>(kMostParts, length / kLeastPartBytes));
+    if (helpers_ > 0 && length >= 2 * least_part_)
+      parts = static_cast<unsigned>(std::min<std::size_t>(kMostParts, length / least_part_));
     parts_used_ = 0;
     const char* begin = base;
     for (unsigned k = 0; k < parts; ++k) {
@@ -254,7 +259,9 @@ class BatchReader {
   const bool typed_;
   const std::size_t expected_;
   ItemSink* const sink_;
-  std::optional<Crew> crew_;
+  std::optional<Crew> own_crew_;
+  Crew* crew_;
+  std::size_t least_part_ = kLeastPartBytes;
   unsigned helpers_ = 0;
   Text text_[2];
   Part parts_[kMostParts];

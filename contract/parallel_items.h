@@ -24,8 +24,10 @@ class ItemSink {
   ~ItemSink() = default;
 };
 
-// Arrays that declare at least this many values are read this way.
+// Arrays that declare at least this many values are read this way: with a crew of their own,
+// or with the crew lent to the context (transfer.h).
 constexpr std::size_t kParallelItems = 8192;
+constexpr std::size_t kParallelItemsWithLentCrew = 2048;
 
 // Whether the input of `soap` can be read this way where it stands: between elements, in a
 // message that arrives as it is (not in chunks, compressed or as attachments), through the

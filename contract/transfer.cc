@@ -57,6 +57,7 @@ struct Transfer {
   // Bytes handed back by receive_again: again[again_at..] are received before the socket's.
   std::vector<char> again;
   std::size_t again_at = 0;
+  Crew* crew = nullptr;  // lent by the context's owner
   // The toolkit's own steps, for what these do not handle (streams instead of a socket) and for
   // the accept itself.
   size_t (*toolkit_recv)(struct soap*, char*, size_t) = nullptr;
@@ -252,6 +253,15 @@ void note_array_to_send(struct soap* ctx, int items) {
 
 void set_transfer_limits(struct soap* ctx, const TransferLimits& limits) {
   if (Transfer* t = transfer_of(ctx)) t->limits = limits;
+}
+
+void lend_crew(struct soap* ctx, Crew* crew) {
+  if (Transfer* t = transfer_of(ctx)) t->crew = crew;
+}
+
+Crew* lent_crew(struct soap* ctx) {
+  const Transfer* t = transfer_of(ctx);
+  return t ? t->crew : nullptr;
 }
 
 bool can_receive_again(struct soap* ctx) {

@@ -11,6 +11,8 @@ struct soap;
 
 namespace orva {
 
+class Crew;
+
 // The service's transfer time: once a message's first byte has come, the whole message must
 // follow within this; and a side that bounds its waits waits no longer than this for its peer.
 constexpr int kTransferMilliseconds = 10000;
@@ -77,6 +79,26 @@ void note_array_to_send(struct soap* ctx, int items);
 
 // The limits of every later exchange of `ctx`.
 void set_transfer_limits(struct soap* ctx, const TransferLimits& limits);
+
+// Lends `crew` to `ctx` (null takes it back): while lent, the large arrays of its messages are
+// written and read with it, and from fewer values on than with a crew of their own (started for
+// one array at a time). The crew is used by one thread at a time, the context's, and must outlive
+// the loan.
+void lend_crew(struct soap* ctx, Crew* crew);
+// The crew lent to `ctx`, or null.
+Crew* lent_crew(struct soap* ctx);
+
+// Lends a crew to a context for a scope.
+class CrewLoan {
+ public:
+  CrewLoan(struct soap* ctx, Crew* crew) : ctx_(ctx) { lend_crew(ctx, crew); }
+  ~CrewLoan() { lend_crew(ctx_, nullptr); }
+  CrewLoan(const CrewLoan&) = delete;
+  CrewLoan& operator=(const CrewLoan&) = delete;
+
+ private:
+  struct soap* ctx_;
+};
 
 // Whether `ctx` receives through the steps above, so that bytes can be received again.
 bool can_receive_again(struct soap* ctx);

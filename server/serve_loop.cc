@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "contract/crew.h"
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
 #include "contract/transfer.h"
@@ -74,6 +75,9 @@ bool bind_server(struct soap* ctx) {
 }
 
 void run_serve_loop(struct soap* ctx) {
+  // The threads that write and read the large arrays of every request, started once.
+  Crew crew(Crew::kMostHelpers);
+  const CrewLoan loan(ctx, &crew);
   while (g_running) {
     if (soap_valid_socket(soap_accept(ctx))) {
       serve_request(ctx);

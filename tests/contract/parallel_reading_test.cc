@@ -17,8 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "contract/crew.h"
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
+#include "contract/transfer.h"
 
 namespace {
 
@@ -34,12 +36,15 @@ std::vector<double> values_of(const DoubleArray& a) {
 }
 
 // Reads the answer record of `message` (a whole envelope) as a client reads it: from a stream,
-// or from a socket whose peer writes the message (and, with `cut`, closes after that many bytes).
-Outcome read_answer(const std::string& message, bool through_socket, size_t cut = 0) {
+// or from a socket whose peer writes the message (and, with `cut`, closes after that many bytes),
+// with `crew` lent to the context.
+Outcome read_answer(const std::string& message, bool through_socket, size_t cut = 0,
+                    orva::Crew* crew = nullptr) {
   orva::ServiceNamespaces ns;
   orva::bind_service_namespaces(&ns, orva::kDefaultEndpoint);
   struct soap soap;
   orva::endpoint_setup(&soap, &ns);
+  orva::lend_crew(&soap, crew);
   std::istringstream in(message);
   int ends[2] = {-1, -1};
   std::thread writer;
@@ -180,6 +185,10 @@ TEST(ParallelReading, EveryFormAmongTheItemsReadsAsFromAStream) {
        array("vdOutputMatrix", kCount, plain_items(kCount / 3, 8)) +
            array("vdVarianceMatrix", 3, plain_items(3, 9)),
        true},
+      {"arrays read in parallel only with a lent crew",
+       array("vdOutputMatrix", 3000, plain_items(3000, 14)) +
+           array("vdVarianceMatrix", 3000, plain_items(2999, 15)),
+       true},
       {"more items than declared", array("vdOutputMatrix", kCount, plain_items(kCount + 1, 10)),
        false},
       {"an item with an id in the middle",
@@ -193,17 +202,21 @@ TEST(ParallelReading, EveryFormAmongTheItemsReadsAsFromAStream) {
            "</Orva:CalcOutput><Orva:CalcOutput>",
        false},
   };
+  orva::Crew lent(orva::Crew::kMostHelpers);
   for (const Case& c : cases) {
     const std::string message = envelope(c.record);
-    const Outcome socket = read_answer(message, true);
     const Outcome stream = read_answer(message, false);
-    EXPECT_EQ(socket.ok, c.ok) << c.what;
+    for (orva::Crew* crew : {static_cast<orva::Crew*>(nullptr), &lent}) {
+      SCOPED_TRACE(crew ? "with a lent crew" : "with a crew of its own");
+      const Outcome socket = read_answer(message, true, 0, crew);
+      EXPECT_EQ(socket.ok, c.ok) << c.what;
+      EXPECT_EQ(socket.error, stream.error) << c.what;
+      EXPECT_TRUE(same_values(socket.outputs, stream.outputs)) << c.what;
+      EXPECT_TRUE(same_values(socket.variances, stream.variances)) << c.what;
+    }
     EXPECT_EQ(stream.ok, c.ok) << c.what;
-    EXPECT_EQ(socket.error, stream.error) << c.what;
-    EXPECT_TRUE(same_values(socket.outputs, stream.outputs)) << c.what;
-    EXPECT_TRUE(same_values(socket.variances, stream.variances)) << c.what;
     if (c.ok) {
-      EXPECT_GT(socket.outputs.size(), 0u) << c.what;
+      EXPECT_GT(stream.outputs.size(), 0u) << c.what;
     }
   }
 }
