@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/processors.h"
+
 namespace orva {
 
 Crew::Crew(unsigned helpers) {
-  const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cpus = usable_processors();
   const unsigned wanted = std::min({helpers, kMostHelpers, cpus - 1});
   try {
     for (; started_ < wanted; ++started_) helpers_[started_] = std::thread(&Crew::serve, this);

@@ -20,8 +20,8 @@ class Crew {
  public:
   static constexpr unsigned kMostHelpers = 3;
 
-  // Starts up to `helpers` threads (at most kMostHelpers, and fewer when the machine has fewer
-  // other CPUs or no thread can be had).
+  // Starts up to `helpers` threads (at most kMostHelpers, and fewer when the process may run on
+  // fewer other processors or no thread can be had).
   explicit Crew(unsigned helpers);
   ~Crew();
   Crew(const Crew&) = delete;
