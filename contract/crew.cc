@@ -1,10 +1,30 @@
 #include "contract/crew.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/processors.h"
 
 namespace orva {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a thread checks for what it waits for before it blocks.
+constexpr auto kCheckBeforeBlocking = std::chrono::microseconds(200);
+
+// Checks `ready` until it holds or kCheckBeforeBlocking has passed; whether it holds.
+template <typename Ready>
+bool ready_soon(Ready ready) {
+  const auto end = Clock::now() + kCheckBeforeBlocking;
+  for (;;) {
+    if (ready()) return true;
+    if (Clock::now() >= end) return false;
+    std::this_thread::yield();
+  }
+}
+
+}  // namespace
 
 Crew::Crew(unsigned helpers) {
   const unsigned cpus = usable_processors();
@@ -18,7 +38,7 @@ Crew::Crew(unsigned helpers) {
 Crew::~Crew() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    ending_ = true;
+    ending_.store(true);
   }
   work_.notify_all();
   for (unsigned k = 0; k < started_; ++k) helpers_[k].join();
@@ -34,7 +54,7 @@ void Crew::start(unsigned parts, const std::function<void(unsigned)>& part) {
     const std::lock_guard<std::mutex> lock(mutex_);
     part_ = &part;
     parts_ = parts;
-    ended_ = 0;
+    ended_.store(0, std::memory_order_relaxed);
     ++round_;
     next_.store(std::uint64_t{round_} << 32, std::memory_order_relaxed);
   }
@@ -43,8 +63,11 @@ void Crew::start(unsigned parts, const std::function<void(unsigned)>& part) {
 
 void Crew::finish() {
   take_parts(round_, part_, parts_);
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return ended_ == parts_; });
+  const auto all_ended = [this] { return ended_.load(std::memory_order_acquire) == parts_; };
+  if (!ready_soon(all_ended)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, all_ended);
+  }
   part_ = nullptr;
 }
 
@@ -61,22 +84,27 @@ void Crew::take_parts(std::uint32_t round, const std::function<void(unsigned)>* 
     next = next_.load(std::memory_order_relaxed);
   }
   if (ended == 0) return;
-  const std::lock_guard<std::mutex> lock(mutex_);
-  ended_ += ended;
-  if (ended_ == parts_) done_.notify_one();
+  if (ended_.fetch_add(ended, std::memory_order_acq_rel) + ended == parts) {
+    const std::lock_guard<std::mutex> lock(mutex_);  // the caller checks under the lock
+    done_.notify_one();
+  }
 }
 
 void Crew::serve() {
   std::uint32_t seen = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    work_.wait(lock, [&] { return ending_ || round_ != seen; });
+    work_.wait(lock, [&] { return ending_.load() || round_ != seen; });
     if (round_ == seen) return;  // ending, with nothing left to do
     seen = round_;
     const std::function<void(unsigned)>* const part = part_;
     const unsigned parts = parts_;
     lock.unlock();
     take_parts(seen, part, parts);
+    ready_soon([&] {
+      return ending_.load() ||
+             static_cast<std::uint32_t>(next_.load(std::memory_order_relaxed) >> 32) != seen;
+    });
     lock.lock();
   }
 }

@@ -3,7 +3,10 @@
 // joined when it ends, so that no thread outlives the call that made it (the deliverables are
 // libraries that their host may unload). Each thread takes the next part not yet begun until
 // none is left, so that a thread that starts late (or a CPU that is busy) takes fewer parts
-// instead of holding up the rest.
+// instead of holding up the rest. Between pieces of work, and while the caller waits for the
+// last part, a thread first checks for a short while (giving the CPU away between checks)
+// before it blocks: pieces of work that follow each other closely then cost no wake-ups, which
+// on a virtual machine take tens of microseconds each.
 #ifndef ORVA_CONTRACT_CREW_H
 #define ORVA_CONTRACT_CREW_H
 
@@ -53,12 +56,12 @@ class Crew {
   // The piece of work being done (under mutex_): its parts, how many have ended, and its number.
   const std::function<void(unsigned)>* part_ = nullptr;
   unsigned parts_ = 0;
-  unsigned ended_ = 0;
+  std::atomic<unsigned> ended_{0};
   std::uint32_t round_ = 0;
   // The round in the high half and the next part to begin in the low half, so that a helper that
   // comes late to a round never begins a part of the next one.
   std::atomic<std::uint64_t> next_{0};
-  bool ending_ = false;
+  std::atomic<bool> ending_{false};
 };
 
 }  // namespace orva
