@@ -7,7 +7,18 @@ set -u
 here=$(dirname "$0")
 . "$here/soap.sh"
 
-# answers NAME: every request of the table, with the status and body of its answer, into $WORK/NAME.
+# A forecast request of 20,000 values, whose arrays both sides write and read with several threads.
+large_request() {
+  printf '%s' '<sSolver>Naive</sSolver><Input><iNumInputs>1</iNumInputs><iInputLen>20000</iInputLen>' \
+    '<iNumOutputs>1</iNumOutputs><iForecastLen>3</iForecastLen><vdInputMatrix xsi:type="SOAP-ENC:Array"' \
+    ' SOAP-ENC:arrayType="xsd:double[20000]">'
+  awk 'BEGIN { for (i = 0; i < 20000; i++)
+    printf "<item xsi:type=\"xsd:double\">%.17g</item>", 100 + 10 * sin(i / 7) + i / 1000 }'
+  printf '%s' '</vdInputMatrix></Input>'
+}
+
+# answers NAME: every request of the table and the large one, with the status and body of its
+# answer, into $WORK/NAME.
 answers() {
   out="$WORK/$1"
   : >"$out"
@@ -15,6 +26,8 @@ answers() {
     echo "== $op" >>"$out"
     post "$op" "$xml" >>"$out"
   done
+  echo "== Solver-CalculateForecasts of 20,000 values" >>"$out"
+  post Solver-CalculateForecasts "$(large_request)" >>"$out"
 }
 
 linux_host="$ORVA_LINUX_BUILD/bin/orvahost"
@@ -48,6 +61,7 @@ grep -q '>true</bResult>' "$WORK/windows" || fail "Server-IsActive is not true"
 solvers=$(ls "$ORVA_BIN/ModelDrv"/*.def | wc -l)
 grep -q "<iCount>$solvers</iCount>" "$WORK/windows" || fail "the solver folder beside OrvaCore.dll is not read"
 grep -q '<vdOutputMatrix' "$WORK/windows" || fail "no forecast"
+grep -q 'arrayType="xsd:double\[20003\]"' "$WORK/windows" || fail "no forecast of 20,000 values"
 
 # The registered program path: REG_SZ, the program's own Windows file name.
 expected=$(winepath -w "$ORVA_BIN/OrvaHost.exe" 2>/dev/null)
