@@ -1,30 +1,11 @@
 #include "contract/crew.h"
 
 #include <algorithm>
-#include <chrono>
 
+#include "contract/check_before_blocking.h"
 #include "platform/processors.h"
 
 namespace orva {
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// How long a thread checks for what it waits for before it blocks.
-constexpr auto kCheckBeforeBlocking = std::chrono::microseconds(200);
-
-// Checks `ready` until it holds or kCheckBeforeBlocking has passed; whether it holds.
-template <typename Ready>
-bool ready_soon(Ready ready) {
-  const auto end = Clock::now() + kCheckBeforeBlocking;
-  for (;;) {
-    if (ready()) return true;
-    if (Clock::now() >= end) return false;
-    std::this_thread::yield();
-  }
-}
-
-}  // namespace
 
 Crew::Crew(unsigned helpers) {
   const unsigned cpus = usable_processors();

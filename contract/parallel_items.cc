@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "contract/crew.h"
 #include "contract/message_rules.h"
@@ -33,8 +32,7 @@ constexpr std::size_t kShortestItem = 14;
 constexpr std::size_t kItemGuess = 48;
 constexpr unsigned kMostParts = 8;
 
-// Where the reading of the next batch begins: right after the first "</item>" at or after `p`,
-// or `end`.
+// Where a part of a batch begins: right after the first "</item>" at or after `p`, or `end`.
 const char* after_item_end(const char* p, const char* end) {
   static constexpr char kItemEnd[] = "</item>";
   constexpr std::size_t kLen = sizeof kItemEnd - 1;
@@ -133,7 +131,7 @@ class BatchReader {
       later->append(now->data.get() + cut, now->size - cut);
       now->size = cut;
       if (!plan(*now)) return hand_back(*now, 0, *later);  // no memory for the values
-      if (helpers_ > 0 && now->size >= 2 * least_part_) {
+      if (parts_used_ > 1) {
         // The helpers read this batch while this thread receives the next one (unless the
         // array's expected end is in this batch), and then reads the parts still left.
         crew_->start(parts_used_, read_part_);

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstring>
 #include <new>
-#include <thread>
 
+#include "contract/check_before_blocking.h"
 #include "contract/orva_soap.h"
 #include "platform/socket_io.h"
 
@@ -14,29 +14,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a step that must wait for its peer first keeps checking the socket before it blocks.
-// The peer is on this machine and usually answers within microseconds; a thread that blocks at
-// once lets its CPU fall idle, and waking a thread on an idle CPU costs more than a whole small
-// exchange (tens of microseconds on a virtual machine), twice an exchange, on both sides. The
-// checks give the CPU away between them, so that a peer on the same CPU runs meanwhile.
-constexpr auto kCheckBeforeBlocking = std::chrono::microseconds(200);
-
 // True when `sk` becomes ready (to receive, or with `for_send` to send) within
 // kCheckBeforeBlocking, checked without blocking.
-bool ready_soon(SOAP_SOCKET sk, bool for_send) {
-  const auto end = Clock::now() + kCheckBeforeBlocking;
-  for (;;) {
-    if (socket_wait(sk, for_send, 0) != 0) return true;  // ready, or failed: the step finds out
-    if (Clock::now() >= end) return false;
-    std::this_thread::yield();
-  }
+bool socket_ready_soon(SOAP_SOCKET sk, bool for_send) {
+  // Ready, or failed: the step finds out.
+  return ready_soon([&] { return socket_wait(sk, for_send, 0) != 0; });
 }
 
 // Waits up to budget_ms for `sk`, checking briefly before blocking: socket_wait's result (1
 // ready, 0 timed out, negative failed), 0 at once for a budget of 0.
 int wait_ready(SOAP_SOCKET sk, bool for_send, int budget_ms) {
   if (budget_ms == 0) return 0;
-  return ready_soon(sk, for_send) ? 1 : socket_wait(sk, for_send, budget_ms);
+  return socket_ready_soon(sk, for_send) ? 1 : socket_wait(sk, for_send, budget_ms);
 }
 
 // One direction of the current exchange: whether its message has begun, and by when it must end.
@@ -134,7 +123,7 @@ size_t receive_step(struct soap* soap, char* buffer, size_t n) {
   for (;;) {
     long got;
     if (!d.begun && limits.wait_ms < 0) {
-      ready_soon(sk, false);
+      socket_ready_soon(sk, false);
       got = socket_receive(sk, buffer, n, true);
     } else {
       if (!d.ready) {
@@ -215,7 +204,7 @@ SOAP_SOCKET accept_step(struct soap* soap, SOAP_SOCKET listener, struct sockaddr
   Transfer* t = transfer_of(soap);
   if (!t) return SOAP_INVALID_SOCKET;
   // The next request of a busy client usually follows the last answer within microseconds.
-  ready_soon(listener, false);
+  socket_ready_soon(listener, false);
   const SOAP_SOCKET s = t->toolkit_accept(soap, listener, peer, n);
   if (soap_valid_socket(s)) {
     begin_exchange(soap);
