@@ -49,7 +49,6 @@ void Crew::finish() {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, all_ended);
   }
-  part_ = nullptr;
 }
 
 void Crew::take_parts(std::uint32_t round, const std::function<void(unsigned)>* part,

@@ -224,6 +224,14 @@ bool reserve(struct soap* soap, DoubleArray* a, size_t* capacity, size_t need, s
   return true;
 }
 
+// Whether the items of an array that declares `declared` values are read in parallel, where it
+// stands on `soap`.
+bool reads_in_parallel(struct soap* soap, size_t declared) {
+  if (declared < orva::kParallelItemsWithLentCrew) return false;
+  if (declared < orva::kParallelItems && !orva::lent_crew(soap)) return false;
+  return orva::can_read_items_in_parallel(soap);
+}
+
 // The array's storage as the place where values read in parallel go, after those read so far.
 class Storage final : public orva::ItemSink {
  public:
@@ -295,9 +303,7 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
   size_t capacity = 0;
   size_t next = 0;
   const size_t most = dimensioned ? declared : soap->maxoccurs;
-  const size_t parallel_from =
-      orva::lent_crew(soap) ? orva::kParallelItemsWithLentCrew : orva::kParallelItems;
-  if (dimensioned && declared >= parallel_from && orva::can_read_items_in_parallel(soap)) {
+  if (dimensioned && reads_in_parallel(soap, declared)) {
     Storage storage(soap, a, &capacity, &next, declared);
     if (!orva::read_items_in_parallel(soap, typed, declared, &storage)) return nullptr;
   }

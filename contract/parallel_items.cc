@@ -32,16 +32,18 @@ constexpr std::size_t kShortestItem = 14;
 constexpr std::size_t kItemGuess = 48;
 constexpr unsigned kMostParts = 8;
 
+constexpr char kItemEnd[] = "</item>";
+constexpr std::size_t kItemEndLen = sizeof kItemEnd - 1;
+
 // Where a part of a batch begins: right after the first "</item>" at or after `p`, or `end`.
 const char* after_item_end(const char* p, const char* end) {
-  static constexpr char kItemEnd[] = "</item>";
-  constexpr std::size_t kLen = sizeof kItemEnd - 1;
-  while (static_cast<std::size_t>(end - p) >= kLen) {
+  while (static_cast<std::size_t>(end - p) >= kItemEndLen) {
     const void* lt = std::memchr(p, '<', static_cast<std::size_t>(end - p));
     if (!lt) break;
     p = static_cast<const char*>(lt);
-    if (static_cast<std::size_t>(end - p) >= kLen && std::memcmp(p, kItemEnd, kLen) == 0)
-      return p + kLen;
+    if (static_cast<std::size_t>(end - p) >= kItemEndLen &&
+        std::memcmp(p, kItemEnd, kItemEndLen) == 0)
+      return p + kItemEndLen;
     ++p;
   }
   return end;
@@ -90,14 +92,14 @@ struct Text {
 // Where the last whole item of `text` ends, if it ends near the text's end (a batch is cut there
 // and the item it cuts begins the next one); otherwise the text's end.
 std::size_t last_item_end(const Text& text) {
-  static constexpr char kItemEnd[] = "</item>";
-  constexpr std::size_t kLen = sizeof kItemEnd - 1;
   const char* const base = text.data.get();
   const char* const end = base + text.size;
-  const char* const floor = text.size > kMostCarried + kLen ? end - kMostCarried - kLen : base;
+  const char* const floor =
+      text.size > kMostCarried + kItemEndLen ? end - kMostCarried - kItemEndLen : base;
   for (const char* p = end; (p = last_markup(floor, p)) != nullptr;) {
-    if (static_cast<std::size_t>(end - p) >= kLen && std::memcmp(p, kItemEnd, kLen) == 0)
-      return static_cast<std::size_t>(p + kLen - base);
+    if (static_cast<std::size_t>(end - p) >= kItemEndLen &&
+        std::memcmp(p, kItemEnd, kItemEndLen) == 0)
+      return static_cast<std::size_t>(p + kItemEndLen - base);
   }
   return text.size;
 }

@@ -13,6 +13,7 @@
 
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
+#include "tests/contract/calc_output_reading.h"
 
 namespace {
 
@@ -44,11 +45,7 @@ Outcome read_array(const std::string& array,
   Outcome out;
   {
     Orva__CalcOutput record;
-    soap_default_Orva__CalcOutput(&soap, &record);
-    out.ok = !soap_begin_recv(&soap) && !soap_envelope_begin_in(&soap) &&
-             !soap_recv_header(&soap) && !soap_body_begin_in(&soap) &&
-             soap_get_Orva__CalcOutput(&soap, &record, "Orva:CalcOutput", nullptr) &&
-             !soap_body_end_in(&soap) && !soap_envelope_end_in(&soap) && !soap_end_recv(&soap);
+    out.ok = orva_test::read_calc_output(&soap, &record);
     if (out.ok && record.vdOutputMatrix.__ptr)
       out.values.assign(record.vdOutputMatrix.__ptr,
                         record.vdOutputMatrix.__ptr + record.vdOutputMatrix.__size);

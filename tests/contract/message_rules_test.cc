@@ -9,6 +9,7 @@
 
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
+#include "tests/contract/calc_output_reading.h"
 
 namespace {
 
@@ -51,11 +52,7 @@ Outcome read_answer(const std::string& answer, std::size_t budget, std::size_t s
     Input in{answer, 0, step};
     soap.user = &in;
     Orva__CalcOutput record;
-    soap_default_Orva__CalcOutput(&soap, &record);
-    out.ok = !soap_begin_recv(&soap) && !soap_envelope_begin_in(&soap) &&
-             !soap_recv_header(&soap) && !soap_body_begin_in(&soap) &&
-             soap_get_Orva__CalcOutput(&soap, &record, "Orva:CalcOutput", nullptr) &&
-             !soap_body_end_in(&soap) && !soap_envelope_end_in(&soap) && !soap_end_recv(&soap);
+    out.ok = orva_test::read_calc_output(&soap, &record);
     out.error = soap.error;
     if (const char* why = orva::message_refusal_text(&soap)) out.why = why;
     out.values = out.ok ? record.vdOutputMatrix.__size : 0;

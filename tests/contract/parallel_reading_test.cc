@@ -21,6 +21,7 @@
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
 #include "contract/transfer.h"
+#include "tests/contract/calc_output_reading.h"
 
 namespace {
 
@@ -66,11 +67,7 @@ Outcome read_answer(const std::string& message, bool through_socket, size_t cut 
   Outcome out;
   {
     Orva__CalcOutput record;
-    soap_default_Orva__CalcOutput(&soap, &record);
-    out.ok = !soap_begin_recv(&soap) && !soap_envelope_begin_in(&soap) &&
-             !soap_recv_header(&soap) && !soap_body_begin_in(&soap) &&
-             soap_get_Orva__CalcOutput(&soap, &record, "Orva:CalcOutput", nullptr) &&
-             !soap_body_end_in(&soap) && !soap_envelope_end_in(&soap) && !soap_end_recv(&soap);
+    out.ok = orva_test::read_calc_output(&soap, &record);
     out.error = soap.error;
     if (out.ok) {
       out.outputs = values_of(record.vdOutputMatrix);
