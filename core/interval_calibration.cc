@@ -97,21 +97,14 @@ void calibrate_intervals(const MethodDescription& method, const MethodInput& in,
 
   std::vector<std::vector<HorizonErrors>> errors(in.num_outputs,
                                                  std::vector<HorizonErrors>(horizons));
-  std::vector<double> prefix;
   ParamMap refitted;
   MethodOutput out;
   for (int t : at) {
     MethodInput sub = in;
     sub.checking = true;
     sub.length = t;
+    sub.stride = static_cast<int>(in.series_stride());  // every series' first t values, in place
     sub.forecast_len = std::min(horizons, n - t);
-    if (in.num_inputs > 1) {
-      prefix.resize(static_cast<size_t>(in.num_inputs) * t);
-      for (int s = 0; s < in.num_inputs; ++s) {
-        std::copy(in.series(s), in.series(s) + t, prefix.begin() + static_cast<size_t>(s) * t);
-      }
-      sub.inputs = prefix.data();
-    }
     // An origin the method cannot run from (too short for a season, say) is left out.
     if (method.refit_to_check) {
       refitted.clear();

@@ -34,9 +34,13 @@ using Settings = std::map<std::string, double>;
 using ParamMap = std::map<std::string, std::vector<double>>;
 
 struct MethodInput {
-  const double* inputs = nullptr;  // num_inputs series of `length` values, series-major, finite
+  // num_inputs series of `length` values, series-major, finite; series s begins at
+  // inputs + s * stride (stride 0: at inputs + s * length), so that a run on the first values of
+  // every series reads them where they are.
+  const double* inputs = nullptr;
   int num_inputs = 0;
   int length = 0;
+  int stride = 0;
   int num_outputs = 0;
   int forecast_len = 0;
   // Target solvers only: num_outputs x (length + forecast_len) known values, non-finite where
@@ -46,12 +50,13 @@ struct MethodInput {
   // The caller's time stamps of the `length` input positions, or null; may hold non-finite
   // values. Only methods that choose a season read them.
   const double* stamps = nullptr;
-  // Set for the runs that check the variances (interval_calibration.h): only values and
-  // variances are read from them, so variances that are estimated (by simulation, say) may be
-  // rougher and notes need not be written.
+  // Set for the runs that check the variances (interval_calibration.h): only the forecasts'
+  // values and variances are read from them, so variances that are estimated (by simulation,
+  // say) may be rougher, in-sample values need not be written, and neither need notes.
   bool checking = false;
 
-  const double* series(int s) const { return inputs + static_cast<size_t>(s) * length; }
+  size_t series_stride() const { return static_cast<size_t>(stride > 0 ? stride : length); }
+  const double* series(int s) const { return inputs + static_cast<size_t>(s) * series_stride(); }
   size_t span() const { return static_cast<size_t>(length) + forecast_len; }
   double setting(const char* key) const;
 };

@@ -42,18 +42,18 @@ void random_walk(const MethodInput& in, int o, int m, double drift, bool with_dr
   double* values = output_values(in, out, o);
   double* variances = output_variances(in, out, o);
   double sse = 0.0;
-  for (int t = 0; t < n; ++t) {
-    if (t < m) {
-      values[t] = y[t];
-      continue;
-    }
-    values[t] = y[t - m] + drift;
-    double e = y[t] - values[t];
+  for (int t = m; t < n; ++t) {
+    const double e = y[t] - (y[t - m] + drift);
     sse += e * e;
   }
   const int errors = n - m;
   const double sigma2 = residual_variance(sse, errors, with_drift ? 1 : 0);
-  for (int t = 0; t < n; ++t) variances[t] = sigma2;
+  if (!in.checking) {
+    for (int t = 0; t < n; ++t) {
+      values[t] = t < m ? y[t] : y[t - m] + drift;
+      variances[t] = sigma2;
+    }
+  }
   for (int h = 1; h <= in.forecast_len; ++h) {
     const int k = (h - 1) / m + 1;  // whole seasons ahead
     values[n + h - 1] = y[n - m + (h - 1) % m] + k * drift;
