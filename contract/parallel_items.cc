@@ -17,6 +17,9 @@ namespace {
 
 // A batch is gathered up to about this many bytes, fewer when the array's expected rest is less
 // (so that little of what follows the array is gathered with it), but never fewer than the least.
+// The first batch is the least, and each later one at most twice the one before: the crew reads
+// the first while the second is received, and so on, so that the reading of an array follows its
+// bytes closely instead of waiting for all of them.
 constexpr std::size_t kMostBatchBytes = std::size_t{1} << 20;
 constexpr std::size_t kLeastBatchBytes = std::size_t{64} << 10;
 // Each part of a batch has at least this many bytes (fewer with a lent crew, whose threads need
@@ -124,8 +127,9 @@ class BatchReader {
     Text* later = &text_[1];
     now->append(soap_->buf + soap_->bufidx, soap_->buflen - soap_->bufidx);
     soap_->bufidx = soap_->buflen;
+    bool prefetched = false;  // `now` holds a whole batch, received while the last was read
     for (;;) {
-      if (!fill(now, target(taken_))) return false;
+      if (!prefetched && !fill(now, target(taken_))) return false;
       const bool last = !more_to_come(soap_);
       // The batch is cut after its last whole item; the item it cuts begins the next batch.
       const std::size_t cut = last ? now->size : last_item_end(*now);
@@ -138,11 +142,13 @@ class BatchReader {
         // array's expected end is in this batch), and then reads the parts still left.
         crew_->start(parts_used_, read_part_);
         const std::size_t predicted = taken_ + now->size / guess();
-        const bool received = last || predicted >= expected_ || fill(later, target(predicted));
+        prefetched = !last && predicted < expected_;
+        const bool received = !prefetched || fill(later, target(predicted));
         crew_->finish();
         if (!received) return false;
       } else {
         read_part(0);
+        prefetched = false;
       }
       std::size_t stop = now->size;
       if (!hand_over(*now, &stop)) return false;
@@ -156,13 +162,14 @@ class BatchReader {
     return taken_ ? std::max<std::size_t>(1, consumed_ / taken_) : kItemGuess;
   }
 
-  // The size of a batch that holds the items expected after the first `before`.
-  std::size_t target(std::size_t before) const {
+  // The size of the next batch, which holds the items expected after the first `before`.
+  std::size_t target(std::size_t before) {
     const std::size_t left = expected_ > before ? expected_ - before : 0;
     const std::size_t g = guess();
-    const std::size_t want =
-        left < kMostBatchBytes / g ? left * g + left * g / 32 + kMostCarried : kMostBatchBytes;
-    return std::clamp(want, kLeastBatchBytes, kMostBatchBytes);
+    const std::size_t most = std::min(kMostBatchBytes, 2 * batch_);
+    const std::size_t want = left < most / g ? left * g + left * g / 32 + kMostCarried : most;
+    batch_ = std::clamp(want, kLeastBatchBytes, kMostBatchBytes);
+    return batch_;
   }
 
   // Receives into `text` until it holds `target` bytes or the message has no more to come, as
@@ -266,8 +273,9 @@ class BatchReader {
   Text text_[2];
   Part parts_[kMostParts];
   unsigned parts_used_ = 0;
-  std::size_t taken_ = 0;     // values handed over
-  std::size_t consumed_ = 0;  // the bytes of their items
+  std::size_t batch_ = kLeastBatchBytes / 2;  // the size of the last batch planned
+  std::size_t taken_ = 0;                     // values handed over
+  std::size_t consumed_ = 0;                  // the bytes of their items
   const std::function<void(unsigned)> read_part_ = [this](unsigned k) { read_part(k); };
 };
 
