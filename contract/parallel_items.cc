@@ -19,8 +19,9 @@ namespace {
 // (so that little of what follows the array is gathered with it), but never fewer than the least.
 // The first batch is the least, and each later one at most twice the one before: the crew reads
 // the first while the second is received, and so on, so that the reading of an array follows its
-// bytes closely instead of waiting for all of them.
-constexpr std::size_t kMostBatchBytes = std::size_t{1} << 20;
+// bytes closely instead of waiting for all of them; and the last batch, which is read after all
+// bytes have come, stays short.
+constexpr std::size_t kMostBatchBytes = std::size_t{256} << 10;
 constexpr std::size_t kLeastBatchBytes = std::size_t{64} << 10;
 // Each part of a batch has at least this many bytes (fewer with a lent crew, whose threads need
 // not be started): a smaller batch is read by fewer threads, down to the calling thread alone.
