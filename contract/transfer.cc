@@ -47,6 +47,7 @@ struct Transfer {
   std::vector<char> again;
   std::size_t again_at = 0;
   Crew* crew = nullptr;  // lent by the context's owner
+  ExchangeRecord* record = nullptr;
   // The toolkit's own steps, for what these do not handle (streams instead of a socket) and for
   // the accept itself.
   size_t (*toolkit_recv)(struct soap*, char*, size_t) = nullptr;
@@ -149,6 +150,7 @@ size_t receive_step(struct soap* soap, char* buffer, size_t n) {
       }
       begin(&d, limits.receive_ms);
       d.ready = static_cast<size_t>(got) == n;
+      if (t->record) t->record->add(&t->record->received, buffer, static_cast<size_t>(got));
       return static_cast<size_t>(got);
     }
     if (got < 0) soap->errnum = socket_error();
@@ -194,6 +196,7 @@ int send_step(struct soap* soap, const char* data, size_t n) {
       return SOAP_EOF;
     }
     d.ready = static_cast<size_t>(put) == n;
+    if (t->record) t->record->add(&t->record->sent, data, static_cast<size_t>(put));
     data += put;
     n -= static_cast<size_t>(put);
   }
@@ -295,6 +298,33 @@ void begin_exchange(struct soap* ctx) {
     t->arrays.clear();
     build_in_memory(ctx);
   }
+}
+
+void ExchangeRecord::add(std::string* to, const char* bytes, std::size_t n) {
+  if (!whole) return;
+  if (n <= kMostBytes - to->size()) {
+    try {
+      to->append(bytes, n);
+      return;
+    } catch (...) {  // no exception may cross the toolkit; the record is given up instead
+    }
+  }
+  whole = false;
+  sent.clear();
+  received.clear();
+}
+
+void record_exchange(struct soap* ctx, ExchangeRecord* record) {
+  if (Transfer* t = transfer_of(ctx)) t->record = record;
+}
+
+std::size_t receive_what_has_come(struct soap* ctx, char* buffer, std::size_t n) {
+  Transfer* t = transfer_of(ctx);
+  if (!t || !can_receive_again(ctx) || t->again_at < t->again.size()) return 0;
+  const long got = socket_receive(socket_of(ctx, ctx->recvsk), buffer, n, false);
+  if (got <= 0) return 0;
+  if (t->record) t->record->add(&t->record->received, buffer, static_cast<size_t>(got));
+  return static_cast<std::size_t>(got);
 }
 
 bool ArrayText::reserve(std::size_t n) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct soap;
@@ -112,6 +113,25 @@ bool receive_again(struct soap* ctx, const char* bytes, std::size_t n);
 
 // Whether bytes handed back to `ctx` are still to be received again.
 bool receiving_again(struct soap* ctx);
+
+// The bytes of a short exchange of a context, as its steps sent them and took them from its
+// socket (bytes received again are not repeated), up to kMostBytes each way.
+struct ExchangeRecord {
+  static constexpr std::size_t kMostBytes = 4096;
+  std::string sent;
+  std::string received;
+  bool whole = true;  // false once either way went past kMostBytes: the record is not kept
+  void add(std::string* to, const char* bytes, std::size_t n);
+};
+
+// Records what `ctx` sends and receives in `record` from now on; null stops it. The record must
+// outlive its use.
+void record_exchange(struct soap* ctx, ExchangeRecord* record);
+
+// Takes up to `n` bytes that have come on the socket of `ctx`, without waiting, and counts them
+// in its record: how many, or 0 when none can be taken now (nothing has come, the input ended or
+// failed; the toolkit's reader finds out which when it reads).
+std::size_t receive_what_has_come(struct soap* ctx, char* buffer, std::size_t n);
 
 // Starts a new exchange on `ctx`: the next bytes received and the next bytes sent begin messages
 // of their own (bytes handed back are dropped), and the next message sent is built in memory

@@ -13,6 +13,7 @@
 #include "platform/listen_socket.h"
 #include "platform/socket_io.h"
 #include "server/controller.h"
+#include "server/known_answers.h"
 #include "server/serve_request.h"
 #include "server/server_state.h"
 
@@ -78,9 +79,10 @@ void run_serve_loop(struct soap* ctx) {
   // The threads that write and read the large arrays of every request, started once.
   Crew crew(Crew::kMostHelpers);
   const CrewLoan loan(ctx, &crew);
+  KnownAnswers answers;
   while (g_running) {
     if (soap_valid_socket(soap_accept(ctx))) {
-      serve_request(ctx);
+      answers.serve(ctx);
     } else {
       // Nothing to answer; pause briefly so that a persistent accept failure (no descriptors
       // left, say) cannot spin the loop.

@@ -5,12 +5,14 @@
 
 #include "contract/orva_soap.h"
 #include "server/forecast_service.h"
+#include "server/known_answers.h"
 #include "server/server_state.h"
 #include "solver/nx_solver.h"
 
 using orva::endpoint_address;
 
-int Orva__Server_IsActive(struct soap*, int /*iDummy*/, bool* bResult) {
+int Orva__Server_IsActive(struct soap* soap, int /*iDummy*/, bool* bResult) {
+  orva::answer_by_heart(soap);
   *bResult = true;
   return SOAP_OK;
 }

@@ -132,6 +132,42 @@ TEST_F(LinkAddressTest, TheLivenessCheckIsTrueOnlyForAnAnswerOfTrue) {
   }
 }
 
+// Once a check has found the server active, the next ones send the same request again, and an
+// answer that repeats that one's bytes is true at once; any other answer is read as usual: one
+// that differs in a single byte, one cut short, and a true one in other words.
+TEST_F(LinkAddressTest, TheLivenessCheckReadsEveryAnswerThatIsNotTheLastTrueOne) {
+  const std::string yes = soap_answer(
+      "<Orva:Server-IsActiveResponse><bResult>true</bResult></Orva:Server-IsActiveResponse>");
+  std::string garbled = yes;
+  garbled.replace(garbled.find(">true<") + 1, 4, "tru3");
+  const std::string other_yes = soap_answer(
+      "<Orva:Server-IsActiveResponse> <bResult>1</bResult> </Orva:Server-IsActiveResponse>");
+  const struct {
+    const char* name;
+    std::string reply;
+    bool active;
+  } cases[] = {
+      {"true", yes, true},
+      {"the same true again", yes, true},
+      {"one byte other", garbled, false},
+      {"cut short", yes.substr(0, yes.size() - 40), false},
+      {"closed unanswered", "", false},
+      {"true in other words", other_yes, true},
+      {"the first true once more", yes, true},
+  };
+  std::size_t next = 0;
+  RecordingListener listener([&](const RecordedRequest&) { return cases[next].reply; });
+  ASSERT_TRUE(listener.listening());
+  for (; next < std::size(cases); ++next)
+    EXPECT_EQ(nx.OrvaServerIsActive(nullptr), cases[next].active) << cases[next].name;
+  const std::vector<RecordedRequest> requests = listener.requests();
+  ASSERT_EQ(requests.size(), std::size(cases));
+  for (const RecordedRequest& r : requests) {
+    EXPECT_EQ(r.head, requests[0].head);
+    EXPECT_EQ(r.body, requests[0].body);
+  }
+}
+
 TEST_F(LinkAddressTest, WithNothingListeningTheCheckIsFalse) {
   EXPECT_FALSE(nx.OrvaServerIsActive(nullptr));
   EXPECT_FALSE(nx.OrvaServerIsActive("http://localhost:1"));
