@@ -14,10 +14,10 @@ namespace orva {
 
 constexpr auto kCheckBeforeBlocking = std::chrono::microseconds(200);
 
-// Checks `ready()` until it holds or kCheckBeforeBlocking has passed; whether it holds.
+// Checks `ready()` until it holds or `check` (kCheckBeforeBlocking) has passed; whether it holds.
 template <typename Ready>
-bool ready_soon(Ready ready) {
-  const auto end = std::chrono::steady_clock::now() + kCheckBeforeBlocking;
+bool ready_soon(Ready ready, std::chrono::nanoseconds check = kCheckBeforeBlocking) {
+  const auto end = std::chrono::steady_clock::now() + check;
   for (;;) {
     if (ready()) return true;
     if (std::chrono::steady_clock::now() >= end) return false;

@@ -14,6 +14,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The server's accept step counts its client as busy for kBusyWindow after an exchange that moved
+// kBusyExchangeBytes or more, and then checks for the next connection for kCheckWhileBusy before
+// it blocks.
+constexpr std::size_t kBusyExchangeBytes = std::size_t{64} << 10;
+constexpr auto kBusyWindow = std::chrono::milliseconds(20);
+constexpr auto kCheckWhileBusy = std::chrono::microseconds(1000);
+
 // True when `sk` becomes ready (to receive, or with `for_send` to send) within
 // kCheckBeforeBlocking, checked without blocking.
 bool socket_ready_soon(SOAP_SOCKET sk, bool for_send) {
@@ -48,6 +55,10 @@ struct Transfer {
   std::size_t again_at = 0;
   Crew* crew = nullptr;  // lent by the context's owner
   ExchangeRecord* record = nullptr;
+  // Bytes moved both ways in the current exchange, and until when the server's accept step
+  // counts its client as busy (below).
+  std::size_t moved = 0;
+  Clock::time_point busy_until;
   // The toolkit's own steps, for what these do not handle (streams instead of a socket) and for
   // the accept itself.
   size_t (*toolkit_recv)(struct soap*, char*, size_t) = nullptr;
@@ -150,6 +161,7 @@ size_t receive_step(struct soap* soap, char* buffer, size_t n) {
       }
       begin(&d, limits.receive_ms);
       d.ready = static_cast<size_t>(got) == n;
+      t->moved += static_cast<size_t>(got);
       if (t->record) t->record->add(&t->record->received, buffer, static_cast<size_t>(got));
       return static_cast<size_t>(got);
     }
@@ -196,6 +208,7 @@ int send_step(struct soap* soap, const char* data, size_t n) {
       return SOAP_EOF;
     }
     d.ready = static_cast<size_t>(put) == n;
+    t->moved += static_cast<size_t>(put);
     if (t->record) t->record->add(&t->record->sent, data, static_cast<size_t>(put));
     data += put;
     n -= static_cast<size_t>(put);
@@ -206,8 +219,14 @@ int send_step(struct soap* soap, const char* data, size_t n) {
 SOAP_SOCKET accept_step(struct soap* soap, SOAP_SOCKET listener, struct sockaddr* peer, int* n) {
   Transfer* t = transfer_of(soap);
   if (!t) return SOAP_INVALID_SOCKET;
-  // The next request of a busy client usually follows the last answer within microseconds.
-  socket_ready_soon(listener, false);
+  // The next request of a busy client usually follows the last answer within microseconds. A
+  // client that has just exchanged a large message (a forecast) takes longer: it reads a large
+  // answer, or makes a large request, before its next request comes; while it does such work,
+  // the check lasts longer, so that the server is not asleep when the request comes.
+  const auto now = Clock::now();
+  if (t->moved >= kBusyExchangeBytes) t->busy_until = now + kBusyWindow;
+  ready_soon([&] { return socket_wait(listener, false, 0) != 0; },
+             now < t->busy_until ? kCheckWhileBusy : kCheckBeforeBlocking);
   const SOAP_SOCKET s = t->toolkit_accept(soap, listener, peer, n);
   if (soap_valid_socket(s)) {
     begin_exchange(soap);
@@ -295,6 +314,7 @@ void begin_exchange(struct soap* ctx) {
     t->again_at = 0;
     t->receiving = Direction{};
     t->sending = Direction{};
+    t->moved = 0;
     t->arrays.clear();
     build_in_memory(ctx);
   }

@@ -69,9 +69,10 @@ ArrayText* array_text_of(struct soap* ctx);
 // above; every receive and send step moves what it can without waiting and waits, when it must,
 // first by checking the socket for a fraction of a millisecond (giving the CPU away between
 // checks) and then with one poll bounded by the limits; the server's accept step likewise checks
-// for the next connection briefly before it blocks; a connection that the server accepts starts
-// a new exchange. Until set_transfer_limits is called the limits are none. False when the context
-// has no room for them; it then keeps the toolkit's own steps.
+// for the next connection before it blocks, briefly, or for a millisecond while its client is
+// busy with large messages (for a short while after each one); a connection that the server
+// accepts starts a new exchange. Until set_transfer_limits is called the limits are none. False
+// when the context has no room for them; it then keeps the toolkit's own steps.
 bool install_transfer_steps(struct soap* ctx);
 
 // Tells `ctx` that the message it is about to send carries an array of `items` values (called by

@@ -73,8 +73,8 @@ TEST(KnownAnswers, TheSameRequestGetsTheSameAnswerAndEveryOtherIsReadAsUsual) {
   EXPECT_EQ(unknown.status, 500) << unknown.head << unknown.body;
   EXPECT_NE(unknown.body.find("not implemented"), std::string::npos) << unknown.body;
   // Another operation, and the known request in two pieces: both read and answered as usual.
-  const HttpReply count =
-      raw_exchange(http_post(envelope("<Orva:Solvers-Count><iDummy>0</iDummy></Orva:Solvers-Count>")));
+  const HttpReply count = raw_exchange(
+      http_post(envelope("<Orva:Solvers-Count><iDummy>0</iDummy></Orva:Solvers-Count>")));
   EXPECT_NE(count.body.find("<iCount>1</iCount>"), std::string::npos) << count.body;
   const HttpReply pieces = exchange_in_two(kIsActive, 100);
   EXPECT_EQ(pieces.head, first.head);
