@@ -10,10 +10,24 @@
 
 namespace orva {
 
-// Prepares out for the call's outputs: values and variances sized num_outputs x span.
+// Prepares out for the call's outputs: values and variances sized num_outputs x span, zero. The
+// runs that check the variances read only the forecasts and reuse one output from a longer
+// prefix to a shorter one: there only the forecasts are zeroed, and the in-sample values keep
+// what the last run wrote, until this run writes its own.
 inline void size_output(const MethodInput& in, MethodOutput* out) {
-  out->values.assign(static_cast<size_t>(in.num_outputs) * in.span(), 0.0);
-  out->variances.assign(out->values.size(), 0.0);
+  const size_t span = in.span();
+  const size_t n = static_cast<size_t>(in.num_outputs) * span;
+  if (in.checking && out->values.size() >= n && out->variances.size() >= n) {
+    out->values.resize(n);
+    out->variances.resize(n);
+    for (size_t at = static_cast<size_t>(in.length); at < n; at += span) {
+      std::fill_n(out->values.begin() + static_cast<std::ptrdiff_t>(at), in.forecast_len, 0.0);
+      std::fill_n(out->variances.begin() + static_cast<std::ptrdiff_t>(at), in.forecast_len, 0.0);
+    }
+    return;
+  }
+  out->values.assign(n, 0.0);
+  out->variances.assign(n, 0.0);
 }
 
 inline double* output_values(const MethodInput& in, MethodOutput* out, int o) {
