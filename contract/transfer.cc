@@ -21,11 +21,12 @@ constexpr std::size_t kBusyExchangeBytes = std::size_t{64} << 10;
 constexpr auto kBusyWindow = std::chrono::milliseconds(20);
 constexpr auto kCheckWhileBusy = std::chrono::microseconds(1000);
 
-// True when `sk` becomes ready (to receive, or with `for_send` to send) within
-// kCheckBeforeBlocking, checked without blocking.
-bool socket_ready_soon(SOAP_SOCKET sk, bool for_send) {
+// True when `sk` becomes ready (to receive, or with `for_send` to send) within `check`, checked
+// without blocking.
+bool socket_ready_soon(SOAP_SOCKET sk, bool for_send,
+                       std::chrono::nanoseconds check = kCheckBeforeBlocking) {
   // Ready, or failed: the step finds out.
-  return ready_soon([&] { return socket_wait(sk, for_send, 0) != 0; });
+  return ready_soon([&] { return socket_wait(sk, for_send, 0) != 0; }, check);
 }
 
 // Waits up to budget_ms for `sk`, checking briefly before blocking: socket_wait's result (1
@@ -81,6 +82,12 @@ int create_transfer(struct soap*, struct soap_plugin* p, void*) {
   p->data = new (std::nothrow) Transfer;
   p->fdelete = delete_transfer;
   return p->data ? SOAP_OK : SOAP_EOM;
+}
+
+// Counts `n` bytes taken from the socket of the current exchange (and records them).
+void took_from_socket(Transfer* t, const char* bytes, std::size_t n) {
+  t->moved += n;
+  if (t->record) t->record->add(&t->record->received, bytes, n);
 }
 
 // Marks the message of `d` as begun at its first byte.
@@ -161,8 +168,7 @@ size_t receive_step(struct soap* soap, char* buffer, size_t n) {
       }
       begin(&d, limits.receive_ms);
       d.ready = static_cast<size_t>(got) == n;
-      t->moved += static_cast<size_t>(got);
-      if (t->record) t->record->add(&t->record->received, buffer, static_cast<size_t>(got));
+      took_from_socket(t, buffer, static_cast<size_t>(got));
       return static_cast<size_t>(got);
     }
     if (got < 0) soap->errnum = socket_error();
@@ -225,8 +231,7 @@ SOAP_SOCKET accept_step(struct soap* soap, SOAP_SOCKET listener, struct sockaddr
   // the check lasts longer, so that the server is not asleep when the request comes.
   const auto now = Clock::now();
   if (t->moved >= kBusyExchangeBytes) t->busy_until = now + kBusyWindow;
-  ready_soon([&] { return socket_wait(listener, false, 0) != 0; },
-             now < t->busy_until ? kCheckWhileBusy : kCheckBeforeBlocking);
+  socket_ready_soon(listener, false, now < t->busy_until ? kCheckWhileBusy : kCheckBeforeBlocking);
   const SOAP_SOCKET s = t->toolkit_accept(soap, listener, peer, n);
   if (soap_valid_socket(s)) {
     begin_exchange(soap);
@@ -343,7 +348,7 @@ std::size_t receive_what_has_come(struct soap* ctx, char* buffer, std::size_t n)
   if (!t || !can_receive_again(ctx) || t->again_at < t->again.size()) return 0;
   const long got = socket_receive(socket_of(ctx, ctx->recvsk), buffer, n, false);
   if (got <= 0) return 0;
-  if (t->record) t->record->add(&t->record->received, buffer, static_cast<size_t>(got));
+  took_from_socket(t, buffer, static_cast<std::size_t>(got));
   return static_cast<std::size_t>(got);
 }
 
