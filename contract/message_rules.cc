@@ -14,6 +14,7 @@
 
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
+#include "contract/transfer.h"
 
 namespace orva {
 namespace {
@@ -182,6 +183,23 @@ class EnvelopeScanner {
 
   // Whether the end tag of the message's outermost element has been scanned.
   bool closed() const { return closed_; }
+
+  // Whether the scanner stands between markup, as right after an item's end tag.
+  bool in_text() const { return state_ == State::kText; }
+
+  // Passes over plain items (plain_items.h) that follow right after an item's end tag, where the
+  // scanner stands: they declare no namespace, carry at most the type attribute and end where
+  // they begin, so the scanner is after them as before them, once it knows the attribute's name.
+  Verdict pass_plain_items(bool typed) {
+    if (typed && !item_type_known_) {
+      static constexpr char kType[] = "xsi:type";
+      std::memcpy(name_, kType, sizeof kType - 1);
+      name_len_ = sizeof kType - 1;
+      if (!known_name()) return Verdict::kTooManyAttributeNames;
+      item_type_known_ = true;
+    }
+    return Verdict::kGood;
+  }
 
  private:
   // The items of this service's arrays, which make up nearly all of a large message, are passed
@@ -378,6 +396,13 @@ struct Rules {
   bool input_ended = false;  // the input gave no more bytes before the message was read
   EnvelopeScanner scanner;
   std::size_t scanned_ahead = 0;  // bytes to come again that were scanned when they first came
+  // While a reader of plain items holds the scanning (hold_scanning), the bytes received since,
+  // which the scanner has not seen.
+  bool holding = false;
+  std::size_t held = 0;
+  // For a body of declared length: where it began among the bytes taken from the socket.
+  bool body_declared = false;
+  std::size_t body_start = 0;
   int refusal = 0;
   char refusal_text[sizeof(soap::tag) + 96] = {};
 };
@@ -393,19 +418,9 @@ int refuse(struct soap* soap, Rules* r, int error, const char* text) {
   return soap->error = error;
 }
 
-int scan(struct soap* soap, Rules* r, const char* bytes, std::size_t n) {
-  if (r->refusal) return r->refusal;
-  const char* p = bytes;
-  const char* const end = bytes + n;
-  if (r->phase == Phase::kStart) {
-    while (p < end && is_blank(*p)) ++p;
-    if (p == end) return SOAP_OK;
-    // A letter starts an HTTP head (the toolkit's own test); the XML then starts after it.
-    const unsigned char c = static_cast<unsigned char>(*p);
-    r->phase = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ? Phase::kHead : Phase::kXml;
-  }
-  if (r->phase != Phase::kXml) return SOAP_OK;
-  switch (r->scanner.scan(p, end)) {
+// Refuses the message being read when `verdict` says so; SOAP_OK otherwise.
+int judge(struct soap* soap, Rules* r, EnvelopeScanner::Verdict verdict) {
+  switch (verdict) {
     case EnvelopeScanner::Verdict::kGood:
       return SOAP_OK;
     case EnvelopeScanner::Verdict::kTooManyNamespaces: {
@@ -433,6 +448,21 @@ int scan(struct soap* soap, Rules* r, const char* bytes, std::size_t n) {
   return SOAP_OK;
 }
 
+int scan(struct soap* soap, Rules* r, const char* bytes, std::size_t n) {
+  if (r->refusal) return r->refusal;
+  const char* p = bytes;
+  const char* const end = bytes + n;
+  if (r->phase == Phase::kStart) {
+    while (p < end && is_blank(*p)) ++p;
+    if (p == end) return SOAP_OK;
+    // A letter starts an HTTP head (the toolkit's own test); the XML then starts after it.
+    const unsigned char c = static_cast<unsigned char>(*p);
+    r->phase = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ? Phase::kHead : Phase::kXml;
+  }
+  if (r->phase != Phase::kXml) return SOAP_OK;
+  return judge(soap, r, r->scanner.scan(p, end));
+}
+
 int begin_message(struct soap* soap) {
   Rules* r = rules_of(soap);
   if (!r) return SOAP_OK;
@@ -442,6 +472,10 @@ int begin_message(struct soap* soap) {
   r->input_ended = false;
   r->scanner = EnvelopeScanner();
   r->scanned_ahead = 0;
+  r->holding = false;
+  r->held = 0;
+  r->body_declared = false;
+  r->body_start = 0;
   r->refusal = 0;
   r->refusal_text[0] = '\0';
   // Texts that are not ours (a fault's) are bounded by the budget too.
@@ -462,7 +496,11 @@ int received(struct soap* soap, const char* bytes, std::size_t n) {
   if (n == 0 && r->reading) r->input_ended = true;
   const std::size_t again = std::min(n, r->scanned_ahead);
   r->scanned_ahead -= again;
-  if (const int error = scan(soap, r, bytes + again, n - again)) return error;
+  if (r->holding) {
+    r->held += n - again;
+  } else if (const int error = scan(soap, r, bytes + again, n - again)) {
+    return error;
+  }
   return r->toolkit_preparerecv ? r->toolkit_preparerecv(soap, bytes, n) : SOAP_OK;
 }
 
@@ -473,6 +511,10 @@ int parse_head(struct soap* soap) {
   if (!r || !r->toolkit_parse) return SOAP_OK;
   if (const int error = r->toolkit_parse(soap)) return error;
   r->phase = Phase::kXml;
+  // The rest of the buffer is the body's first bytes.
+  r->body_declared = soap->length > 0;
+  r->body_start =
+      socket_bytes_taken(soap) - bytes_to_receive_again(soap) - (soap->buflen - soap->bufidx);
   return SOAP_OK;
 }
 
@@ -536,6 +578,62 @@ bool message_xml_closed(struct soap* ctx) {
 
 void pass_over_scanned(struct soap* ctx, std::size_t bytes) {
   if (Rules* r = rules_of(ctx)) r->scanned_ahead += bytes;
+}
+
+std::size_t message_body_to_come(struct soap* ctx) {
+  const Rules* r = rules_of(ctx);
+  if (!r || !r->reading || !r->body_declared) return kLengthNotDeclared;
+  const std::uint64_t taken = socket_bytes_taken(ctx) - r->body_start;
+  const std::uint64_t length = ctx->length;
+  return length > taken ? static_cast<std::size_t>(length - taken) : 0;
+}
+
+void hold_scanning(struct soap* ctx) {
+  if (Rules* r = rules_of(ctx)) {
+    r->holding = true;
+    r->held = 0;
+  }
+}
+
+std::size_t held_bytes(struct soap* ctx) {
+  const Rules* r = rules_of(ctx);
+  return r && r->holding ? r->held : 0;
+}
+
+int pass_plain_items(struct soap* ctx, const char* run, std::size_t n, std::size_t at, bool typed) {
+  Rules* r = rules_of(ctx);
+  if (!r || !r->holding || at >= n) return SOAP_OK;
+  if (r->refusal) return ctx->error = r->refusal;
+  // The scanner goes on from `at` up to the end of the item it stands in (the end tag may begin
+  // before `at`), and passes over the whole items after it.
+  static constexpr char kItemEnd[] = "</item>";
+  constexpr std::size_t kItemEndLen = sizeof kItemEnd - 1;
+  std::size_t mark = at >= kItemEndLen - 1 ? at - (kItemEndLen - 1) : 0;
+  std::size_t through = n;
+  while (n - mark >= kItemEndLen) {
+    const void* lt = std::memchr(run + mark, '<', n - mark - (kItemEndLen - 1));
+    if (!lt) break;
+    mark = static_cast<std::size_t>(static_cast<const char*>(lt) - run);
+    if (std::memcmp(run + mark, kItemEnd, kItemEndLen) == 0 && mark + kItemEndLen > at) {
+      through = mark + kItemEndLen;
+      break;
+    }
+    ++mark;
+  }
+  r->held -= std::min(r->held, n - at);
+  if (const int error = scan(ctx, r, run + at, through - at)) return error;
+  if (through == n) return SOAP_OK;
+  // Only right after an item's end tag; anywhere else (never, for plain items) the scanner
+  // reads them as it reads everything.
+  if (!r->scanner.in_text()) return scan(ctx, r, run + through, n - through);
+  return judge(ctx, r, r->scanner.pass_plain_items(typed));
+}
+
+void end_hold(struct soap* ctx) {
+  if (Rules* r = rules_of(ctx)) {
+    r->holding = false;
+    r->held = 0;
+  }
 }
 
 bool message_being_read(struct soap* ctx) {

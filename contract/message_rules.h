@@ -45,6 +45,28 @@ bool message_xml_closed(struct soap* ctx);
 // transfer.h): they are passed over, not counted twice.
 void pass_over_scanned(struct soap* ctx, std::size_t bytes);
 
+// For a message being read on `ctx` whose head declares the length of its body (an HTTP
+// Content-Length), the bytes of the body that its sender has still to send: not yet taken from
+// the socket. kLengthNotDeclared for a message without a declared length. A sender may send less
+// than it declared and stop, or close its side; until then the bytes are to come.
+constexpr std::size_t kLengthNotDeclared = static_cast<std::size_t>(-1);
+std::size_t message_body_to_come(struct soap* ctx);
+
+// A reader of plain items (plain_items.h, parallel_items.h) that checks the form of the bytes it
+// takes itself can hold the rules' scanning of them. From hold_scanning on, the bytes received
+// on `ctx` are not scanned but held: the rules stand where they were, and held_bytes tells how
+// many of the last bytes received are held (those received again that were scanned before are
+// not). pass_plain_items then moves the rules over held bytes that the reader found to be plain
+// items: run[0..n) is a run of such items, ending with an item's end tag, and the held bytes
+// begin at run[at] (at < n). The rules take the rest of the item at `at` step by step and pass
+// over the whole items after it at once; returns the context's error when that refuses the
+// message (SOAP_OK otherwise). end_hold ends the hold: the bytes still held must be handed back
+// (receive_again in transfer.h), and are scanned when they come again. A new message ends a hold.
+void hold_scanning(struct soap* ctx);
+std::size_t held_bytes(struct soap* ctx);
+int pass_plain_items(struct soap* ctx, const char* run, std::size_t n, std::size_t at, bool typed);
+void end_hold(struct soap* ctx);
+
 // True from the start of reading a message on `ctx` until the toolkit has read all of it.
 bool message_being_read(struct soap* ctx);
 

@@ -64,8 +64,6 @@ struct Part {
   const char* stop = nullptr;
 };
 
-bool more_to_come(struct soap* soap) { return receiving_again(soap) || !message_xml_closed(soap); }
-
 // The last '<' in [floor, p), or null.
 const char* last_markup(const char* floor, const char* p) {
   while (p > floor)
@@ -121,6 +119,16 @@ class BatchReader {
       }
     }
     helpers_ = crew_ ? crew_->size() - 1 : 0;
+    // With the body's length declared, the reader knows without the rules' scan which bytes are
+    // still to come, and checks the form of the plain items itself: the rules pass over them.
+    if (message_body_to_come(soap_) != kLengthNotDeclared) {
+      holding_ = true;
+      hold_scanning(soap_);
+    }
+  }
+
+  ~BatchReader() {
+    if (holding_) end_hold(soap_);  // a reading that failed: the message fails with it
   }
 
   bool run() {
@@ -131,7 +139,7 @@ class BatchReader {
     bool prefetched = false;  // `now` holds a whole batch, received while the last was read
     for (;;) {
       if (!prefetched && !fill(now, target(taken_))) return false;
-      const bool last = !more_to_come(soap_);
+      const bool last = !more_to_come();
       // The batch is cut after its last whole item; the item it cuts begins the next batch.
       const std::size_t cut = last ? now->size : last_item_end(*now);
       later->size = 0;
@@ -154,6 +162,7 @@ class BatchReader {
       std::size_t stop = now->size;
       if (!hand_over(*now, &stop)) return false;
       if (stop != now->size || last) return hand_back(*now, stop, *later);
+      if (!pass_plain(*now, now->size + later->size)) return false;
       std::swap(now, later);
     }
   }
@@ -173,15 +182,36 @@ class BatchReader {
     return batch_;
   }
 
+  // Whether bytes of the message are still to come: bytes handed back, and then the rest of a
+  // body of declared length, or, without one, anything before the end of its XML.
+  bool more_to_come() const {
+    if (receiving_again(soap_)) return true;
+    return holding_ ? message_body_to_come(soap_) > 0 : !message_xml_closed(soap_);
+  }
+
+  // Moves the held rules over the plain items of text[0..n), which ends right after an item's
+  // end tag, given `received` bytes from its start on.
+  bool pass_plain(const Text& text, std::size_t n, std::size_t received) {
+    if (!holding_) return true;
+    const std::size_t held = held_bytes(soap_);
+    const std::size_t at = received > held ? received - held : 0;
+    return at >= n || pass_plain_items(soap_, text.data.get(), n, at, typed_) == SOAP_OK;
+  }
+  bool pass_plain(const Text& text, std::size_t received) {
+    return pass_plain(text, text.size, received);
+  }
+
   // Receives into `text` until it holds `target` bytes or the message has no more to come, as
   // the toolkit receives into its own buffer: through the receive step, every piece seen by the
   // message rules. An input that fails ends the reading (the message cannot be read to its end
   // either way).
   bool fill(Text* text, std::size_t target) {
     text->reserve(target + sizeof soap_->buf);
-    while (text->size < target && more_to_come(soap_)) {
+    while (text->size < target && more_to_come()) {
       char* const into = text->data.get() + text->size;
-      const std::size_t got = soap_->frecv(soap_, into, text->capacity - text->size);
+      std::size_t room = text->capacity - text->size;
+      if (holding_ && !receiving_again(soap_)) room = std::min(room, message_body_to_come(soap_));
+      const std::size_t got = soap_->frecv(soap_, into, room);
       if (soap_->fpreparerecv) {
         if (const int error = soap_->fpreparerecv(soap_, into, got)) {
           soap_->error = error;
@@ -252,14 +282,22 @@ class BatchReader {
     return true;
   }
 
-  // Hands text[from..] and then all of `after` back to the input.
+  // Hands text[from..] and then all of `after` back to the input. The rules see them when they
+  // come again, but for those they have scanned already.
   bool hand_back(const Text& text, std::size_t from, const Text& after) {
+    const std::size_t received = text.size + after.size;
+    if (!pass_plain(text, from, received)) return false;
+    const std::size_t scanned = received - held_bytes(soap_) - from;
+    if (holding_) {
+      end_hold(soap_);
+      holding_ = false;
+    }
     if (!receive_again(soap_, after.data.get(), after.size) ||
         !receive_again(soap_, text.data.get() + from, text.size - from)) {
       soap_->error = SOAP_EOM;
       return false;
     }
-    pass_over_scanned(soap_, after.size + text.size - from);
+    pass_over_scanned(soap_, scanned);
     return true;
   }
 
@@ -267,6 +305,7 @@ class BatchReader {
   const bool typed_;
   const std::size_t expected_;
   ItemSink* const sink_;
+  bool holding_ = false;  // the rules' scanning of the bytes received
   std::optional<Crew> own_crew_;
   Crew* crew_;
   std::size_t least_part_ = kLeastPartBytes;

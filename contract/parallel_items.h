@@ -4,7 +4,10 @@
 // items end (the array's end tag, another form of item, or anything else), the bytes gathered
 // from there on are handed back to the input (receive_again, transfer.h), so that the toolkit's
 // reader takes them next, as if they had never been taken, and the message rules do not see them
-// twice (pass_over_scanned, message_rules.h).
+// twice (pass_over_scanned, message_rules.h). In a message whose head declares the length of its
+// body, the reader knows from that length which bytes are still to come, and the rules hold their
+// scan of the bytes it gathers (hold_scanning): they pass over the plain items that the crew has
+// read, whose form the crew checks, and see everything else when it is handed back.
 #ifndef ORVA_CONTRACT_PARALLEL_ITEMS_H
 #define ORVA_CONTRACT_PARALLEL_ITEMS_H
 

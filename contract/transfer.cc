@@ -60,6 +60,7 @@ struct Transfer {
   // counts its client as busy (below).
   std::size_t moved = 0;
   Clock::time_point busy_until;
+  std::size_t taken = 0;  // from the sockets, over the context's life
   // The toolkit's own steps, for what these do not handle (streams instead of a socket) and for
   // the accept itself.
   size_t (*toolkit_recv)(struct soap*, char*, size_t) = nullptr;
@@ -87,6 +88,7 @@ int create_transfer(struct soap*, struct soap_plugin* p, void*) {
 // Counts `n` bytes taken from the socket of the current exchange (and records them).
 void took_from_socket(Transfer* t, const char* bytes, std::size_t n) {
   t->moved += n;
+  t->taken += n;
   if (t->record) t->record->add(&t->record->received, bytes, n);
 }
 
@@ -311,6 +313,16 @@ bool receive_again(struct soap* ctx, const char* bytes, std::size_t n) {
 bool receiving_again(struct soap* ctx) {
   const Transfer* t = transfer_of(ctx);
   return t && t->again_at < t->again.size();
+}
+
+std::size_t socket_bytes_taken(struct soap* ctx) {
+  const Transfer* t = transfer_of(ctx);
+  return t ? t->taken : 0;
+}
+
+std::size_t bytes_to_receive_again(struct soap* ctx) {
+  const Transfer* t = transfer_of(ctx);
+  return t ? t->again.size() - t->again_at : 0;
 }
 
 void begin_exchange(struct soap* ctx) {

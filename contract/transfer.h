@@ -115,6 +115,13 @@ bool receive_again(struct soap* ctx, const char* bytes, std::size_t n);
 // Whether bytes handed back to `ctx` are still to be received again.
 bool receiving_again(struct soap* ctx);
 
+// The bytes that the receive steps of `ctx` have taken from its sockets since the context was
+// set up (bytes received again count once), and how many of them wait to be received again: a
+// message's reader knows from both how much of a body of declared length its peer has still to
+// send (message_rules.h).
+std::size_t socket_bytes_taken(struct soap* ctx);
+std::size_t bytes_to_receive_again(struct soap* ctx);
+
 // The bytes of a short exchange of a context, as its steps sent them and took them from its
 // socket (bytes received again are not repeated), up to kMostBytes each way.
 struct ExchangeRecord {

@@ -36,9 +36,11 @@ std::vector<double> values_of(const DoubleArray& a) {
   return a.__ptr ? std::vector<double>(a.__ptr, a.__ptr + a.__size) : std::vector<double>();
 }
 
-// Reads the answer record of `message` (a whole envelope) as a client reads it: from a stream,
-// or from a socket whose peer writes the message (and, with `cut`, closes after that many bytes),
-// with `crew` lent to the context.
+// Reads the answer record of `message` (a whole envelope, with or without an HTTP head) as a
+// client reads it: from a stream, or from a socket whose peer writes the message (and, with
+// `cut`, closes after that many bytes; otherwise it keeps its side open until the reader is
+// done, so that a reader that waits for bytes beyond the message never ends), with `crew` lent
+// to the context.
 Outcome read_answer(const std::string& message, bool through_socket, size_t cut = 0,
                     orva::Crew* crew = nullptr) {
   orva::ServiceNamespaces ns;
@@ -95,6 +97,13 @@ std::string envelope(const std::string& record) {
          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
          "xmlns:Orva=\"http://localhost:18041\"><SOAP-ENV:Body><Orva:CalcOutput>" +
          record + "</Orva:CalcOutput></SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n";
+}
+
+// `body` as an HTTP answer that declares `declared` bytes of body (its own length by default).
+std::string framed(const std::string& body, size_t declared = std::string::npos) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+         std::to_string(declared == std::string::npos ? body.size() : declared) +
+         "\r\nConnection: close\r\n\r\n" + body;
 }
 
 std::string array(const char* tag, int declared, const std::string& items) {
@@ -203,13 +212,18 @@ TEST(ParallelReading, EveryFormAmongTheItemsReadsAsFromAStream) {
   for (const Case& c : cases) {
     const std::string message = envelope(c.record);
     const Outcome stream = read_answer(message, false);
-    for (orva::Crew* crew : {static_cast<orva::Crew*>(nullptr), &lent}) {
-      SCOPED_TRACE(crew ? "with a lent crew" : "with a crew of its own");
-      const Outcome socket = read_answer(message, true, 0, crew);
-      EXPECT_EQ(socket.ok, c.ok) << c.what;
-      EXPECT_EQ(socket.error, stream.error) << c.what;
-      EXPECT_TRUE(same_values(socket.outputs, stream.outputs)) << c.what;
-      EXPECT_TRUE(same_values(socket.variances, stream.variances)) << c.what;
+    // With the body's length declared, the reader checks the items itself and the message
+    // rules pass over them; without it, the rules see every byte as it comes.
+    for (const bool with_head : {false, true}) {
+      for (orva::Crew* crew : {static_cast<orva::Crew*>(nullptr), &lent}) {
+        SCOPED_TRACE(crew ? "with a lent crew" : "with a crew of its own");
+        SCOPED_TRACE(with_head ? "with a declared length" : "without a head");
+        const Outcome socket = read_answer(with_head ? framed(message) : message, true, 0, crew);
+        EXPECT_EQ(socket.ok, c.ok) << c.what;
+        EXPECT_EQ(socket.error, stream.error) << c.what;
+        EXPECT_TRUE(same_values(socket.outputs, stream.outputs)) << c.what;
+        EXPECT_TRUE(same_values(socket.variances, stream.variances)) << c.what;
+      }
     }
     EXPECT_EQ(stream.ok, c.ok) << c.what;
     if (c.ok) {
@@ -219,11 +233,31 @@ TEST(ParallelReading, EveryFormAmongTheItemsReadsAsFromAStream) {
 }
 
 TEST(ParallelReading, AMessageCutInTheMiddleOfALargeArrayFailsWithoutWaiting) {
-  const std::string message = envelope(array("vdOutputMatrix", kCount, plain_items(kCount, 13)));
-  for (const size_t cut : {message.size() / 3, message.size() - 40}) {
-    const Outcome socket = read_answer(message, true, cut);
-    EXPECT_FALSE(socket.ok) << cut;
-    EXPECT_TRUE(socket.outputs.empty()) << cut;
+  const std::string body = envelope(array("vdOutputMatrix", kCount, plain_items(kCount, 13)));
+  for (const std::string& message : {body, framed(body)}) {
+    for (const size_t cut : {message.size() / 3, message.size() - 40}) {
+      const Outcome socket = read_answer(message, true, cut);
+      EXPECT_FALSE(socket.ok) << cut;
+      EXPECT_TRUE(socket.outputs.empty()) << cut;
+    }
+  }
+}
+
+// A declared length that is not the body's own: a sender that declares more and then closes
+// its side fails the reading, one that declares less is read on past it, as the toolkit reads
+// it; neither makes the reader wait for bytes that do not come.
+TEST(ParallelReading, ADeclaredLengthThatIsWrongReadsAsTheToolkitReadsIt) {
+  const std::string body = envelope(array("vdOutputMatrix", kCount, plain_items(kCount, 16)) +
+                                    array("vdVarianceMatrix", kCount, plain_items(kCount, 17)));
+  const Outcome stream = read_answer(body, false);
+  ASSERT_TRUE(stream.ok);
+  const std::string longer = framed(body, body.size() + 1000);
+  EXPECT_FALSE(read_answer(longer, true, longer.size()).ok);
+  for (const size_t declared : {body.size() / 2, body.size() - 100, size_t{10}}) {
+    const Outcome socket = read_answer(framed(body, declared), true);
+    EXPECT_TRUE(socket.ok) << declared;
+    EXPECT_TRUE(same_values(socket.outputs, stream.outputs)) << declared;
+    EXPECT_TRUE(same_values(socket.variances, stream.variances)) << declared;
   }
 }
 
