@@ -14,6 +14,7 @@
 #include "client/limit_query.h"
 #include "client/liveness.h"
 #include "client/model_text.h"
+#include "contract/array_text_ahead.h"
 #include "contract/crew.h"
 #include "contract/forecast_sizes.h"
 #include "contract/orva_soap.h"
@@ -81,15 +82,16 @@ int failed_exchange_result(int status) {
   return status == SOAP_CLI_FAULT ? kClientFaultResult : status;
 }
 
+// The text of the input values, made ahead on each thread (its room is kept between calls).
+thread_local ArrayTextAhead t_inputs_text;
+
 int exchange_forecast(ForecastOperation operation, const ForecastArgs& a, const Sizes& n,
-                      bool target) {
+                      bool target, Crew* crew) {
   Exchange exchange(AnswerWait::kUnbounded);
   struct soap* ctx = exchange.context();
-  // The threads that write and read the large arrays of this exchange, both ways.
-  std::optional<Crew> crew;
-  if (n.inputs >= kParallelItemsWithLentCrew || n.outputs >= kParallelItemsWithLentCrew)
-    crew.emplace(Crew::kMostHelpers);
-  const CrewLoan loan(ctx, crew ? &*crew : nullptr);
+  const CrewLoan loan(ctx, crew);
+  t_inputs_text.finish();
+  const TextAheadOffer offer(ctx, &t_inputs_text);
 
   // Declared after the exchange, so that both records end before its context does.
   Orva__CalcInput input;
@@ -149,10 +151,22 @@ int forecast_call(ForecastOperation operation, const ForecastArgs& args) noexcep
   const Sizes n = sizes_of(args);
   if (!fits_a_request(n)) return 0;
   try {
+    // The threads that write and read the large arrays of the forecast exchange, both ways. The
+    // text of the input values depends on nothing that the exchanges before it learn: the
+    // crew's helpers make it meanwhile.
+    std::optional<Crew> crew;
+    if (n.inputs >= static_cast<std::int64_t>(kParallelItemsWithLentCrew) ||
+        n.outputs >= static_cast<std::int64_t>(kParallelItemsWithLentCrew))
+      crew.emplace(Crew::kTaskHelpers);
+    if (crew && n.inputs >= static_cast<std::int64_t>(kParallelItemsWithLentCrew))
+      t_inputs_text.start(&*crew, args.inputs, static_cast<int>(n.inputs));
+    struct Finish {  // on every way out, before the crew ends
+      ~Finish() { t_inputs_text.finish(); }
+    } finish;
     // Asked before the auto-start sequence: with no server yet, the answer is 0, not a target.
     const bool target = limit_query(soap_call_Orva__Solver_MaxForecastLen, args.solver) < 0;
     if (!auto_start()) return 0;
-    return exchange_forecast(operation, args, n, target);
+    return exchange_forecast(operation, args, n, target, crew ? &*crew : nullptr);
   } catch (...) {
     return kExceptionResult;
   }

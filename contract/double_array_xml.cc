@@ -29,8 +29,10 @@
 #include <functional>
 #include <optional>
 
+#include "contract/array_text_ahead.h"
 #include "contract/crew.h"
 #include "contract/double_text.h"
+#include "contract/item_text.h"
 #include "contract/message_rules.h"
 #include "contract/orva_soap.h"
 #include "contract/parallel_items.h"
@@ -51,41 +53,20 @@ void soap_serialize_Orva__ArrayOfdouble(struct soap* soap, const DoubleArray* a)
 
 namespace {
 
-constexpr char kItemStart[] = "<item xsi:type=\"xsd:double\">";
-constexpr std::size_t kItemStartLen = sizeof kItemStart - 1;
-constexpr char kItemEnd[] = "</item>";
-constexpr std::size_t kItemEndLen = sizeof kItemEnd - 1;
-constexpr std::size_t kMaxItemLen = kItemStartLen + orva::kMaxDoubleText + kItemEndLen;
-
-// Writes the items of values[0..n) at `out`, which has room for n * kMaxItemLen bytes; returns
-// the bytes written.
-std::size_t make_run(const double* values, int n, char* out) {
-  std::size_t used = 0;
-  for (int i = 0; i < n; ++i) {
-    std::memcpy(out + used, kItemStart, kItemStartLen);
-    used += kItemStartLen;
-    used += orva::format_double(values[i], out + used);
-    std::memcpy(out + used, kItemEnd, kItemEndLen);
-    used += kItemEndLen;
-  }
-  return used;
-}
-
 // Writes the items of `values` in batches of whole items.
 int send_items(struct soap* soap, const double* values, int n) {
   char batch[8192];
-  constexpr int kPerBatch = static_cast<int>(sizeof batch / kMaxItemLen);
-  for (int i = 0; i < n; i += kPerBatch) {
-    const std::size_t used = make_run(values + i, std::min(kPerBatch, n - i), batch);
+  const int per_batch = static_cast<int>(sizeof batch / orva::kMaxItemText);
+  for (int i = 0; i < n; i += per_batch) {
+    const std::size_t used = orva::write_items_text(values + i, std::min(per_batch, n - i), batch);
     if (soap_send_raw(soap, batch, used)) return soap->error;
   }
   return SOAP_OK;
 }
 
 // A large array's text is made by several threads while the message is counted (when nothing
-// can be sent yet and the peer waits): it is cut into runs of values, each made into its own
-// stretch of the cache, room for the longest text, which the threads take one after another, and
-// the runs are sent one after the other. The text is the same as one thread's.
+// can be sent yet and the peer waits), in runs (item_text.h) that the threads take one after
+// another, and the runs are sent one after the other.
 // A crew of the array's own is started from kValuesPerThread values a thread; a crew lent to the
 // context (transfer.h) is used for any array counted, in runs of at least kLeastValuesPerLentRun.
 constexpr int kValuesPerThread = 8192;
@@ -93,7 +74,7 @@ constexpr int kLeastValuesPerRun = 2048;
 constexpr int kLeastValuesPerLentRun = 512;
 
 // Makes the text of the items of `values` at the end of `cache`, which has room for
-// n * kMaxItemLen more bytes, into the pieces of `entry`.
+// n * kMaxItemText more bytes, into the pieces of `entry`.
 void make_items(struct soap* soap, const double* values, int n, orva::ArrayText* cache,
                 orva::ArrayText::Entry* entry) {
   const std::size_t base = cache->size;
@@ -110,24 +91,18 @@ void make_items(struct soap* soap, const double* values, int n, orva::ArrayText*
       }
     }
   }
-  const unsigned runs = crew && crew->size() > 1
-                            ? std::clamp(static_cast<unsigned>(n / least_per_run), 1u,
-                                         static_cast<unsigned>(orva::ArrayText::kMostPieces))
-                            : 1;
-  const int per = static_cast<int>((n + runs - 1) / runs);
+  const orva::ItemTextRuns runs = orva::item_text_runs(n, crew ? crew->size() : 1, least_per_run);
   const std::function<void(unsigned)> make = [&](unsigned k) {
-    const int begin = std::min(n, static_cast<int>(k) * per);
-    const int count = std::min(n, begin + per) - begin;
-    const std::size_t at = static_cast<std::size_t>(begin) * kMaxItemLen;
-    entry->piece[k] = {base + at, base + at + make_run(values + begin, count, text + at)};
+    const orva::ArrayText::Piece piece = orva::make_item_text_run(values, runs, k, text);
+    entry->piece[k] = {base + piece.begin, base + piece.end};
   };
-  if (runs > 1) {
-    crew->run(runs, make);
+  if (runs.runs > 1) {
+    crew->run(runs.runs, make);
   } else {
     make(0);
   }
-  entry->pieces = static_cast<int>(runs);
-  cache->size = entry->piece[runs - 1].end;
+  entry->pieces = static_cast<int>(runs.runs);
+  cache->size = entry->piece[runs.runs - 1].end;
 }
 
 // Sends one piece of cached text: a long one straight from the cache, after what the toolkit
@@ -142,6 +117,15 @@ int send_piece(struct soap* soap, const char* text, std::size_t length) {
   return soap_send_raw(soap, text, length);
 }
 
+// Sends (or counts) the pieces of `e`, whose text is at `text`, one after the other.
+int send_pieces(struct soap* soap, const orva::ArrayText::Entry& e, const char* text,
+                int (*send)(struct soap*, const char*, std::size_t)) {
+  for (int k = 0; k < e.pieces; ++k) {
+    if (send(soap, text + e.piece[k].begin, e.piece[k].end - e.piece[k].begin)) return soap->error;
+  }
+  return SOAP_OK;
+}
+
 // The items of `values`, made once for a message that is counted before it is written: in the
 // counting pass they are made into the context's cache and counted, in the writing pass the
 // cached text is sent. Everything else (a message built in memory, an array too large for the
@@ -151,7 +135,17 @@ int write_items(struct soap* soap, const double* values, int n) {
   if (!cache || n == 0) return send_items(soap, values, n);
   if (soap->mode & SOAP_IO_LENGTH) {
     if (cache->writing) cache->clear();  // the first array of another message
-    const std::size_t most = static_cast<std::size_t>(n) * kMaxItemLen;
+    if (cache->ahead && cache->ahead->holds(values, n)) {
+      orva::ArrayText::Entry made = cache->ahead->entry();
+      made.values = values;  // the writing pass finds it by the array it writes
+      try {
+        cache->entries.push_back(made);
+      } catch (...) {  // no exception may cross the toolkit
+        return send_items(soap, values, n);
+      }
+      return send_pieces(soap, cache->entries.back(), cache->ahead->text(), soap_send_raw);
+    }
+    const std::size_t most = static_cast<std::size_t>(n) * orva::kMaxItemText;
     if (cache->size + most > cache->kMaxBytes || !cache->reserve(most))
       return send_items(soap, values, n);
     try {
@@ -162,24 +156,14 @@ int write_items(struct soap* soap, const double* values, int n) {
     orva::ArrayText::Entry entry{values, n, 0, {}};
     make_items(soap, values, n, cache, &entry);
     cache->entries.push_back(entry);
-    for (int k = 0; k < entry.pieces; ++k) {
-      const orva::ArrayText::Piece& piece = entry.piece[k];
-      if (soap_send_raw(soap, cache->text.get() + piece.begin, piece.end - piece.begin))
-        return soap->error;
-    }
-    return SOAP_OK;
+    return send_pieces(soap, entry, cache->text.get(), soap_send_raw);
   }
   cache->writing = true;
   if (cache->next < cache->entries.size()) {
     const orva::ArrayText::Entry& e = cache->entries[cache->next];
     if (e.values == values && e.count == n) {
       ++cache->next;
-      for (int k = 0; k < e.pieces; ++k) {
-        if (send_piece(soap, cache->text.get() + e.piece[k].begin,
-                       e.piece[k].end - e.piece[k].begin))
-          return soap->error;
-      }
-      return SOAP_OK;
+      return send_pieces(soap, e, e.text ? e.text : cache->text.get(), send_piece);
     }
   }
   return send_items(soap, values, n);

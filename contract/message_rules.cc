@@ -14,6 +14,7 @@
 
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
+#include "contract/plain_items.h"
 #include "contract/transfer.h"
 
 namespace orva {
@@ -604,22 +605,11 @@ int pass_plain_items(struct soap* ctx, const char* run, std::size_t n, std::size
   Rules* r = rules_of(ctx);
   if (!r || !r->holding || at >= n) return SOAP_OK;
   if (r->refusal) return ctx->error = r->refusal;
-  // The scanner goes on from `at` up to the end of the item it stands in (the end tag may begin
-  // before `at`), and passes over the whole items after it.
-  static constexpr char kItemEnd[] = "</item>";
-  constexpr std::size_t kItemEndLen = sizeof kItemEnd - 1;
-  std::size_t mark = at >= kItemEndLen - 1 ? at - (kItemEndLen - 1) : 0;
-  std::size_t through = n;
-  while (n - mark >= kItemEndLen) {
-    const void* lt = std::memchr(run + mark, '<', n - mark - (kItemEndLen - 1));
-    if (!lt) break;
-    mark = static_cast<std::size_t>(static_cast<const char*>(lt) - run);
-    if (std::memcmp(run + mark, kItemEnd, kItemEndLen) == 0 && mark + kItemEndLen > at) {
-      through = mark + kItemEndLen;
-      break;
-    }
-    ++mark;
-  }
+  // The scanner goes on from `at` up to the end of the item it stands in (its end tag, of seven
+  // bytes, may begin up to six before `at`), and passes over the whole items after it.
+  constexpr std::size_t kItemEndLen = 7;
+  const std::size_t through = static_cast<std::size_t>(
+      after_item_end(run + (at >= kItemEndLen - 1 ? at - (kItemEndLen - 1) : 0), run + n) - run);
   r->held -= std::min(r->held, n - at);
   if (const int error = scan(ctx, r, run + at, through - at)) return error;
   if (through == n) return SOAP_OK;

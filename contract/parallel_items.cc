@@ -34,24 +34,10 @@ constexpr std::size_t kMostCarried = 256;
 // item's length sizes the first batch.
 constexpr std::size_t kShortestItem = 14;
 constexpr std::size_t kItemGuess = 48;
-constexpr unsigned kMostParts = 8;
+constexpr unsigned kMostParts = 16;
 
 constexpr char kItemEnd[] = "</item>";
 constexpr std::size_t kItemEndLen = sizeof kItemEnd - 1;
-
-// Where a part of a batch begins: right after the first "</item>" at or after `p`, or `end`.
-const char* after_item_end(const char* p, const char* end) {
-  while (static_cast<std::size_t>(end - p) >= kItemEndLen) {
-    const void* lt = std::memchr(p, '<', static_cast<std::size_t>(end - p));
-    if (!lt) break;
-    p = static_cast<const char*>(lt);
-    if (static_cast<std::size_t>(end - p) >= kItemEndLen &&
-        std::memcmp(p, kItemEnd, kItemEndLen) == 0)
-      return p + kItemEndLen;
-    ++p;
-  }
-  return end;
-}
 
 // One thread's share of a batch: the items of [begin, end), each part beginning right after an
 // item's end tag. A part that stops before its end has met something that is not a plain item.
@@ -114,7 +100,7 @@ class BatchReader {
       least_part_ = kLeastPartBytesWithLentCrew;
     } else {
       try {
-        crew_ = &own_crew_.emplace(Crew::kMostHelpers);
+        crew_ = &own_crew_.emplace(Crew::kTaskHelpers);
       } catch (...) {  // this thread reads alone
       }
     }

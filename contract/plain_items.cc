@@ -26,6 +26,19 @@ bool starts_with(const char* p, const char* end, const char (&text)[N]) {
 
 }  // namespace
 
+const char* after_item_end(const char* p, const char* end) {
+  while (static_cast<std::size_t>(end - p) >= kItemEndLen) {
+    const void* lt = std::memchr(p, '<', static_cast<std::size_t>(end - p));
+    if (!lt) break;
+    p = static_cast<const char*>(lt);
+    if (static_cast<std::size_t>(end - p) >= kItemEndLen &&
+        std::memcmp(p, kItemEnd, kItemEndLen) == 0)
+      return p + kItemEndLen;
+    ++p;
+  }
+  return end;
+}
+
 bool plain_type_prefixes_bound(struct soap* soap) {
   const NamespacesCount exact(soap);
   const int error = soap->error;

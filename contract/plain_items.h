@@ -20,6 +20,9 @@ bool plain_type_prefixes_bound(struct soap* soap);
 std::size_t read_plain_items(const char* p, const char* end, bool typed, double* out,
                              std::size_t room, const char** stop);
 
+// Where the first "</item>" at or after `p` ends, or `end` when none does before it.
+const char* after_item_end(const char* p, const char* end);
+
 // Takes, from the context's input buffer, up to `room` whole items in a row, each after optional
 // blanks and of the form
 //   <item>TEXT</item>   or (when `typed` is true)   <item xsi:type="xsd:double">TEXT</item>

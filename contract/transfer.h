@@ -12,6 +12,7 @@ struct soap;
 
 namespace orva {
 
+class ArrayTextAhead;
 class Crew;
 
 // The service's transfer time: once a message's first byte has come, the whole message must
@@ -50,6 +51,7 @@ struct ArrayText {
     int count;
     int pieces;
     Piece piece[kMostPieces];
+    const char* text = nullptr;  // where the pieces are, when not in `text` below
   };
   std::unique_ptr<char[]> text;
   std::size_t size = 0;
@@ -57,6 +59,8 @@ struct ArrayText {
   std::vector<Entry> entries;
   std::size_t next = 0;  // the entry that the writing pass takes next
   bool writing = false;  // the writing pass of the current message has begun
+  // Text made ahead that the counting pass takes for its array (array_text_ahead.h), or null.
+  const ArrayTextAhead* ahead = nullptr;
   // Room for `n` more bytes at text + size; false when there is none (no memory).
   bool reserve(std::size_t n);
   void clear();

@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -475,6 +477,34 @@ TEST_F(LinkForecastTest, WithNoServerTheCallStartsTheRegisteredServer) {
 }
 
 // Sixteen threads at once, each with a series of its own, all get what they get one at a time.
+// Large inputs have their text made while the checks before the forecast are exchanged: every
+// call's request carries its own values, bit for bit, in the same order.
+TEST_F(LinkForecastTest, LargeInputsTravelExactlyCallAfterCall) {
+  constexpr int kInputs = 3, kLen = 3000, kHorizon = 1;
+  Answer answer{
+      std::nullopt, std::nullopt, repeat(kLen + kHorizon, 5), repeat(kLen + kHorizon, 0.5), {}};
+  RecordingListener listener(forecast_script(20, answer));
+  std::mt19937_64 random(7);
+  for (int round = 0; round < 3; ++round) {
+    Call call;
+    call.inputs = kInputs;
+    call.len = kLen;
+    call.horizon = kHorizon;
+    call.in.clear();
+    for (int i = 0; i < kInputs * kLen; ++i) {
+      const std::uint64_t bits = random();
+      double v;
+      std::memcpy(&v, &bits, sizeof v);
+      call.in.push_back(std::isfinite(v) ? v : i * 0.1);
+    }
+    call.size_arrays();
+    ASSERT_EQ(call.run(nx), 1) << round;
+    EXPECT_EQ(array_items(listener.last("Solver-CalculateForecasts").body, "vdInputMatrix"),
+              call.in)
+        << round;
+  }
+}
+
 TEST_F(LinkForecastTest, SixteenThreadsAtOnceAllGetCorrectResults) {
   Server server(env_);
   ASSERT_TRUE(server.listening());
