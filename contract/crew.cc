@@ -51,6 +51,15 @@ void Crew::finish() {
   }
 }
 
+void Crew::rouse() {
+  if (started_ == 0) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++rousing_;
+  }
+  work_.notify_all();
+}
+
 void Crew::take_parts(std::uint32_t round, const std::function<void(unsigned)>* part,
                       unsigned parts) {
   unsigned ended = 0;
@@ -72,19 +81,29 @@ void Crew::take_parts(std::uint32_t round, const std::function<void(unsigned)>* 
 
 void Crew::serve() {
   std::uint32_t seen = 0;
+  std::uint32_t roused = 0;
+  const auto next_round = [&] {
+    return ending_.load() ||
+           static_cast<std::uint32_t>(next_.load(std::memory_order_relaxed) >> 32) != seen;
+  };
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    work_.wait(lock, [&] { return ending_.load() || round_ != seen; });
+    work_.wait(lock, [&] { return ending_.load() || round_ != seen || rousing_ != roused; });
+    if (round_ == seen && rousing_ != roused && !ending_.load()) {
+      roused = rousing_;
+      lock.unlock();
+      ready_soon(next_round);
+      lock.lock();
+      continue;
+    }
+    roused = rousing_;
     if (round_ == seen) return;  // ending, with nothing left to do
     seen = round_;
     const std::function<void(unsigned)>* const part = part_;
     const unsigned parts = parts_;
     lock.unlock();
     take_parts(seen, part, parts);
-    ready_soon([&] {
-      return ending_.load() ||
-             static_cast<std::uint32_t>(next_.load(std::memory_order_relaxed) >> 32) != seen;
-    });
+    ready_soon(next_round);
     lock.lock();
   }
 }

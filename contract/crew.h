@@ -46,6 +46,10 @@ class Crew {
   // Takes the parts that no helper has begun, and waits until all have ended.
   void finish();
 
+  // Tells the helpers that work is coming soon (a large message has begun to arrive): those that
+  // block wake and check for it for a short while, so that its first piece finds them awake.
+  void rouse();
+
  private:
   void serve();
   // Runs parts of the piece of work `round` until none is left to begin.
@@ -61,6 +65,7 @@ class Crew {
   unsigned parts_ = 0;
   std::atomic<unsigned> ended_{0};
   std::uint32_t round_ = 0;
+  std::uint32_t rousing_ = 0;  // counts the calls of rouse (under mutex_)
   // The round in the high half and the next part to begin in the low half, so that a helper that
   // comes late to a round never begins a part of the next one.
   std::atomic<std::uint64_t> next_{0};

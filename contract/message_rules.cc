@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "contract/crew.h"
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
 #include "contract/plain_items.h"
@@ -21,6 +22,9 @@ namespace orva {
 namespace {
 
 const char kPluginId[] = "orva-message-rules";
+
+// A body of this many bytes or more holds arrays that a crew reads (parallel_items.h).
+constexpr std::uint64_t kLargeBodyBytes = std::uint64_t{64} << 10;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -516,6 +520,10 @@ int parse_head(struct soap* soap) {
   r->body_declared = soap->length > 0;
   r->body_start =
       socket_bytes_taken(soap) - bytes_to_receive_again(soap) - (soap->buflen - soap->bufidx);
+  // The crew that will read a large body's arrays wakes now, while its first bytes are read.
+  if (soap->length >= kLargeBodyBytes) {
+    if (Crew* crew = lent_crew(soap)) crew->rouse();
+  }
   return SOAP_OK;
 }
 

@@ -1,5 +1,6 @@
 // The crew: every part of every piece of work runs exactly once, on whichever thread takes it,
-// also when pieces of work follow each other at once and a helper comes late to one.
+// also when pieces of work follow each other at once, a helper comes late to one, or the
+// helpers are roused before one (or before none: the crew still ends).
 #include "contract/crew.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ TEST(Crew, EveryPartOfEveryRoundRunsOnce) {
     const unsigned parts = 1 + static_cast<unsigned>(round % 40);
     for (auto& r : runs) r.store(0);
     const std::function<void(unsigned)> part = [&](unsigned k) { runs[k].fetch_add(1); };
+    if (round % 3 == 0) crew.rouse();
     if (round % 2 == 0) {
       crew.run(parts, part);
     } else {  // the caller works meanwhile, then takes what is left
@@ -26,6 +28,14 @@ TEST(Crew, EveryPartOfEveryRoundRunsOnce) {
     }
     for (unsigned k = 0; k < runs.size(); ++k)
       ASSERT_EQ(runs[k].load(), k < parts ? 1 : 0) << "round " << round << ", part " << k;
+  }
+}
+
+TEST(Crew, ACrewRousedForNothingEnds) {
+  for (int i = 0; i < 50; ++i) {
+    orva::Crew crew(orva::Crew::kMostHelpers);
+    crew.rouse();
+    if (i % 2) crew.rouse();
   }
 }
 
