@@ -157,7 +157,7 @@ int forecast_call(ForecastOperation operation, const ForecastArgs& args) noexcep
     std::optional<Crew> crew;
     if (n.inputs >= static_cast<std::int64_t>(kParallelItemsWithLentCrew) ||
         n.outputs >= static_cast<std::int64_t>(kParallelItemsWithLentCrew))
-      crew.emplace(Crew::kTaskHelpers);
+      crew.emplace(Crew::kMostHelpers);
     if (crew && n.inputs >= static_cast<std::int64_t>(kParallelItemsWithLentCrew))
       t_inputs_text.start(&*crew, args.inputs, static_cast<int>(n.inputs));
     struct Finish {  // on every way out, before the crew ends

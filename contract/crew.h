@@ -21,10 +21,7 @@ namespace orva {
 
 class Crew {
  public:
-  static constexpr unsigned kMostHelpers = 7;
-  // The helpers of a crew that lives for one task or one call: each costs a thread's start and
-  // end, which for such a crew outweigh what more of them would save.
-  static constexpr unsigned kTaskHelpers = 3;
+  static constexpr unsigned kMostHelpers = 3;
 
   // Starts up to `helpers` threads (at most kMostHelpers, and fewer when the process may run on
   // fewer other processors or no thread can be had).

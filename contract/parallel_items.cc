@@ -34,7 +34,7 @@ constexpr std::size_t kMostCarried = 256;
 // item's length sizes the first batch.
 constexpr std::size_t kShortestItem = 14;
 constexpr std::size_t kItemGuess = 48;
-constexpr unsigned kMostParts = 16;
+constexpr unsigned kMostParts = 8;
 
 constexpr char kItemEnd[] = "</item>";
 constexpr std::size_t kItemEndLen = sizeof kItemEnd - 1;
@@ -100,7 +100,7 @@ class BatchReader {
       least_part_ = kLeastPartBytesWithLentCrew;
     } else {
       try {
-        crew_ = &own_crew_.emplace(Crew::kTaskHelpers);
+        crew_ = &own_crew_.emplace(Crew::kMostHelpers);
       } catch (...) {  // this thread reads alone
       }
     }

@@ -76,8 +76,7 @@ bool bind_server(struct soap* ctx) {
 }
 
 void run_serve_loop(struct soap* ctx) {
-  // The threads that write and read the large arrays of every request, started once: as many as
-  // the processors allow, up to kMostHelpers.
+  // The threads that write and read the large arrays of every request, started once.
   Crew crew(Crew::kMostHelpers);
   const CrewLoan loan(ctx, &crew);
   KnownAnswers answers;
