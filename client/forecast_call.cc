@@ -154,11 +154,12 @@ int forecast_call(ForecastOperation operation, const ForecastArgs& args) noexcep
     // The threads that write and read the large arrays of the forecast exchange, both ways. The
     // text of the input values depends on nothing that the exchanges before it learn: the
     // crew's helpers make it meanwhile.
+    const auto large = [](std::int64_t values) {
+      return values >= static_cast<std::int64_t>(kParallelItemsWithLentCrew);
+    };
     std::optional<Crew> crew;
-    if (n.inputs >= static_cast<std::int64_t>(kParallelItemsWithLentCrew) ||
-        n.outputs >= static_cast<std::int64_t>(kParallelItemsWithLentCrew))
-      crew.emplace(Crew::kMostHelpers);
-    if (crew && n.inputs >= static_cast<std::int64_t>(kParallelItemsWithLentCrew))
+    if (large(n.inputs) || large(n.outputs)) crew.emplace(Crew::kMostHelpers);
+    if (crew && large(n.inputs))
       t_inputs_text.start(&*crew, args.inputs, static_cast<int>(n.inputs));
     struct Finish {  // on every way out, before the crew ends
       ~Finish() { t_inputs_text.finish(); }

@@ -89,15 +89,14 @@ void Crew::serve() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     work_.wait(lock, [&] { return ending_.load() || round_ != seen || rousing_ != roused; });
-    if (round_ == seen && rousing_ != roused && !ending_.load()) {
-      roused = rousing_;
-      lock.unlock();
+    roused = rousing_;
+    if (round_ == seen) {
+      if (ending_.load()) return;  // ending, with nothing left to do
+      lock.unlock();               // roused: work is coming soon
       ready_soon(next_round);
       lock.lock();
       continue;
     }
-    roused = rousing_;
-    if (round_ == seen) return;  // ending, with nothing left to do
     seen = round_;
     const std::function<void(unsigned)>* const part = part_;
     const unsigned parts = parts_;
