@@ -19,12 +19,23 @@ const std::size_t kMaxItemText = kItemStartLen + kMaxDoubleText + kItemEndLen;
 
 std::size_t write_items_text(const double* values, int n, char* out) {
   std::size_t used = 0;
+  // Where the item of the value before is, and its length: a value with the same bits (a
+  // series' constant variance, the fill values) takes a copy of its text.
+  std::size_t last_at = 0;
+  std::size_t last_len = 0;
   for (int i = 0; i < n; ++i) {
+    if (i > 0 && std::memcmp(&values[i], &values[i - 1], sizeof(double)) == 0) {
+      std::memcpy(out + used, out + last_at, last_len);
+      used += last_len;
+      continue;
+    }
+    last_at = used;
     std::memcpy(out + used, kItemStart, kItemStartLen);
     used += kItemStartLen;
     used += format_double(values[i], out + used);
     std::memcpy(out + used, kItemEnd, kItemEndLen);
     used += kItemEndLen;
+    last_len = used - last_at;
   }
   return used;
 }

@@ -50,6 +50,11 @@ bool plain_type_prefixes_bound(struct soap* soap) {
 
 std::size_t read_plain_items(const char* p, const char* end, bool typed, double* out,
                              std::size_t room, const char** stop) {
+  // The text of the last item taken and its value: an item with the same text (a series'
+  // constant variance, the fill values) takes the value without reading the number again.
+  const char* last = nullptr;
+  std::size_t last_len = 0;
+  double last_value = 0;
   std::size_t n = 0;
   for (; n < room; ++n) {
     const char* q = p;
@@ -64,14 +69,22 @@ std::size_t read_plain_items(const char* p, const char* end, bool typed, double*
       break;
     }
     // A decimal is read where it stands; INF, NaN and the rare decimals as the text up to '<'.
-    double value = 0;
-    const char* close = read_plain_decimal(q, end, &value);
-    if (!close) {
-      close = static_cast<const char*>(std::memchr(q, '<', static_cast<std::size_t>(end - q)));
-      if (!close || !parse_plain_double(q, close, &value)) break;
+    double value = last_value;
+    const char* close = q + last_len;
+    const bool repeated = last && static_cast<std::size_t>(end - q) > last_len && *close == '<' &&
+                          std::memcmp(q, last, last_len) == 0;
+    if (!repeated) {
+      close = read_plain_decimal(q, end, &value);
+      if (!close) {
+        close = static_cast<const char*>(std::memchr(q, '<', static_cast<std::size_t>(end - q)));
+        if (!close || !parse_plain_double(q, close, &value)) break;
+      }
     }
     if (!starts_with(close, end, kItemEnd)) break;
     out[n] = value;  // only an item taken changes the storage
+    last = q;
+    last_len = static_cast<std::size_t>(close - q);
+    last_value = value;
     p = close + kItemEndLen;
   }
   *stop = p;

@@ -122,6 +122,29 @@ TEST(DoubleArrayReading, PlainItemsReadAsTheToolkitReadsThem) {
   }
 }
 
+// An item whose text repeats the one before it takes that item's value; texts that only begin
+// alike, or go on past the repeated text, are read as their own.
+TEST(DoubleArrayReading, RepeatedTextsReadAsTheirOwn) {
+  const char* texts[] = {"1.5", "1.5",  "1.55", "1.5",  "15",  "1.5", "1.5E0",
+                         "1.5", "-1.5", "1.5",  "0",    "-0",  "-0",  "0",
+                         "INF", "INF",  "-INF", "NaN",  "NaN", "2.5", "2.5<!-- x -->",
+                         "2.5", "2.50", "2.5",  " 2.5", "2.5"};
+  std::string fast, slow;
+  int n = 0;
+  for (const char* text : texts) {
+    fast += std::string("<item xsi:type=\"xsd:double\">") + text + "</item>";
+    slow += std::string("<item xsi:type=\"xsd:double\" >") + text + "</item>";
+    ++n;
+  }
+  const auto array = [n](const std::string& items) {
+    return "<vdOutputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[" +
+           std::to_string(n) + "]\">" + items + "</vdOutputMatrix>";
+  };
+  const Outcome read = read_array(array(fast));
+  ASSERT_TRUE(read.ok);
+  expect_same(read, read_array(array(slow)), fast);
+}
+
 TEST(DoubleArrayReading, ItemFormsThatOnlyTheToolkitTakesStillRead) {
   const struct {
     const char* items;

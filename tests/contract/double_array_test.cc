@@ -30,6 +30,19 @@ class Context : public ::testing::Test {
     soap_.os = nullptr;
     return out.str();
   }
+  // Writes an answer whose output matrix holds values[0..n).
+  std::string write_outputs(const double* values, int n) {
+    Orva__CalcOutput output;
+    soap_default_Orva__CalcOutput(&soap_, &output);
+    output.vdOutputMatrix.resize(n);
+    for (int i = 0; i < n; ++i) output.vdOutputMatrix[i] = values[i];
+    return write(output);
+  }
+  // Reads the answer element that `xml` holds after its XML declaration.
+  bool read_back(const std::string& xml, Orva__CalcOutput* back) {
+    soap_default_Orva__CalcOutput(&soap_, back);
+    return read(xml.substr(xml.find("<Orva:CalcOutput")), back);
+  }
   // Reads an answer element inside a SOAP 1.1 envelope, as a client does.
   bool read(const std::string& element, Orva__CalcOutput* output) {
     std::istringstream in(
@@ -101,24 +114,50 @@ TEST_F(Context, ValuesRoundTripExactlyWithInfinities) {
   const double values[] = {
       HUGE_VAL, -HUGE_VAL, 0.1, -0.0, 1e-308, 4.9e-324, 1.7976931348623157e308, 123456789.123456789,
       -2.5};
-  Orva__CalcOutput output;
-  soap_default_Orva__CalcOutput(&soap_, &output);
   const int n = sizeof values / sizeof values[0];
-  output.vdOutputMatrix.resize(n);
-  for (int i = 0; i < n; ++i) output.vdOutputMatrix[i] = values[i];
-  std::string xml = write(output);
+  const std::string xml = write_outputs(values, n);
   EXPECT_NE(xml.find("SOAP-ENC:arrayType=\"xsd:double[9]\"><item xsi:type=\"xsd:double\">INF</item>"
                      "<item xsi:type=\"xsd:double\">-INF</item>"),
             std::string::npos)
       << xml;
 
   Orva__CalcOutput back;
-  soap_default_Orva__CalcOutput(&soap_, &back);
-  xml = xml.substr(xml.find("<Orva:CalcOutput"));  // the element, without the XML declaration
-  ASSERT_TRUE(read(xml, &back)) << xml;
+  ASSERT_TRUE(read_back(xml, &back)) << xml;
   ASSERT_EQ(back.vdOutputMatrix.__size, n);
   for (int i = 0; i < n; ++i) EXPECT_EQ(back.vdOutputMatrix[i], values[i]) << i;
   EXPECT_EQ(back.vdVarianceMatrix.__size, 0);
+}
+
+// A value with the same bits as the one before it is written with a copy of that item's text:
+// each item is still its own value's text, and every value reads back bit for bit.
+TEST_F(Context, RepeatedValuesAreWrittenAsTheirOwnText) {
+  const double values[] = {2.5,       2.5,           2.5,
+                           -0.0,      0.0,           0.0,
+                           -0.0,      HUGE_VAL,      HUGE_VAL,
+                           -HUGE_VAL, std::nan("1"), std::nan("2"),
+                           0.1,       0.1,           0.30000000000000004,
+                           0.1};
+  const int n = sizeof values / sizeof values[0];
+  const std::string xml = write_outputs(values, n);
+  std::string expected;
+  char number[64];
+  for (double v : values) {
+    number[orva::format_double(v, number)] = '\0';
+    expected += std::string("<item xsi:type=\"xsd:double\">") + number + "</item>";
+  }
+  EXPECT_NE(xml.find(expected + "</vdOutputMatrix>"), std::string::npos) << xml;
+
+  Orva__CalcOutput back;
+  ASSERT_TRUE(read_back(xml, &back)) << xml;
+  ASSERT_EQ(back.vdOutputMatrix.__size, n);
+  for (int i = 0; i < n; ++i) {
+    if (std::isnan(values[i])) {
+      EXPECT_TRUE(std::isnan(back.vdOutputMatrix[i])) << i;
+    } else {
+      EXPECT_EQ(std::signbit(back.vdOutputMatrix[i]), std::signbit(values[i])) << i;
+      EXPECT_EQ(back.vdOutputMatrix[i], values[i]) << i;
+    }
+  }
 }
 
 // A message with large arrays is counted and then written, the text of its numbers made once
@@ -132,7 +171,9 @@ TEST_F(Context, LargeArraysAreWrittenAsCountedWithEveryValueInOrder) {
     output.vdVarianceMatrix.resize(n / 2);
     double level = 100.0;
     for (int i = 0; i < n; ++i) output.vdOutputMatrix[i] = level += std::sin(i * 0.7) / 3.0;
-    for (int i = 0; i < n / 2; ++i) output.vdVarianceMatrix[i] = 1e-3 * i;
+    // Runs of one value, and zeros of both signs, across the runs of its text.
+    for (int i = 0; i < n / 2; ++i)
+      output.vdVarianceMatrix[i] = i % 11 == 0 ? (i % 2 ? -0.0 : 0.0) : 1e-3 * (i / 7);
     std::string expected;
     char number[64];
     for (const DoubleArray* a : {&output.vdOutputMatrix, &output.vdVarianceMatrix}) {
