@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "client/call_crew.h"
 #include "client/exchange.h"
 #include "client/guarded.h"
 #include "client/limit_query.h"
@@ -157,17 +158,17 @@ int forecast_call(ForecastOperation operation, const ForecastArgs& args) noexcep
     const auto large = [](std::int64_t values) {
       return values >= static_cast<std::int64_t>(kParallelItemsWithLentCrew);
     };
-    std::optional<Crew> crew;
-    if (large(n.inputs) || large(n.outputs)) crew.emplace(Crew::kMostHelpers);
+    std::optional<CallCrew> crew;
+    if (large(n.inputs) || large(n.outputs)) crew.emplace();
     if (crew && large(n.inputs))
-      t_inputs_text.start(&*crew, args.inputs, static_cast<int>(n.inputs));
+      t_inputs_text.start(&crew->crew(), args.inputs, static_cast<int>(n.inputs));
     struct Finish {  // on every way out, before the crew ends
       ~Finish() { t_inputs_text.finish(); }
     } finish;
     // Asked before the auto-start sequence: with no server yet, the answer is 0, not a target.
     const bool target = limit_query(soap_call_Orva__Solver_MaxForecastLen, args.solver) < 0;
     if (!auto_start()) return 0;
-    return exchange_forecast(operation, args, n, target, crew ? &*crew : nullptr);
+    return exchange_forecast(operation, args, n, target, crew ? &crew->crew() : nullptr);
   } catch (...) {
     return kExceptionResult;
   }

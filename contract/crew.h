@@ -1,10 +1,10 @@
-// A few threads that share out the parts of one piece of work after another, for as long as one
-// task lasts (the writing or the reading of one large array): started when the task begins and
-// joined when it ends, so that no thread outlives the call that made it (the deliverables are
-// libraries that their host may unload). Each thread takes the next part not yet begun until
-// none is left, so that a thread that starts late (or a CPU that is busy) takes fewer parts
-// instead of holding up the rest. Between pieces of work, and while the caller waits for the
-// last part, a thread first checks for a short while (giving the CPU away between checks)
+// A few threads that share out the parts of one piece of work after another, for as long as the
+// crew lasts: started when it is made and joined when it is destroyed. Its owner decides how long
+// that is (a task such as the writing or the reading of one large array, a call, or the life of a
+// library that may keep threads, platform/library_threads.h). Each thread takes the next part not
+// yet begun until none is left, so that a thread that starts late (or a CPU that is busy) takes
+// fewer parts instead of holding up the rest. Between pieces of work, and while the caller waits
+// for the last part, a thread first checks for a short while (giving the CPU away between checks)
 // before it blocks: pieces of work that follow each other closely then cost no wake-ups, which
 // on a virtual machine take tens of microseconds each.
 #ifndef ORVA_CONTRACT_CREW_H

@@ -505,40 +505,63 @@ TEST_F(LinkForecastTest, LargeInputsTravelExactlyCallAfterCall) {
   }
 }
 
-TEST_F(LinkForecastTest, SixteenThreadsAtOnceAllGetCorrectResults) {
-  Server server(env_);
-  ASSERT_TRUE(server.listening());
-  constexpr int kThreads = 16, kRounds = 3, kLen = 60, kHorizon = 5;
-  const char* const kSolvers[] = {"Holt Linear Trend", "Exponential Smoothing", "Naive", "Theta"};
-  auto series = [](int t) {
-    std::vector<double> v(kLen);
-    for (int i = 0; i < kLen; ++i) v[i] = 50 + 5 * t + 0.4 * i + 2 * std::sin(0.7 * i + t);
-    return v;
-  };
-  auto forecast = [&](int t, std::vector<double>* out, std::vector<double>* var) {
-    const std::vector<double> in = series(t);
-    out->assign(kLen + kHorizon, kInf);
-    var->assign(kLen + kHorizon, kInf);
-    return nx.NXSolverCalculateForecasts(kSolvers[t % 4], 1, kLen, in.data(), 1, kHorizon,
-                                         out->data(), var->data(), nullptr, nullptr, 0, nullptr, 0,
-                                         nullptr);
-  };
-  std::vector<std::vector<double>> expected_out(kThreads), expected_var(kThreads);
-  for (int t = 0; t < kThreads; ++t) ASSERT_EQ(forecast(t, &expected_out[t], &expected_var[t]), 1);
+// Runs forecast(t, &out, &var) for every t in [0, threads), one at a time, and then on `threads`
+// threads at once, `rounds` times on each: every call at once must give what it gave alone.
+template <typename Forecast>
+void expect_the_same_at_once(int threads, int rounds, Forecast forecast) {
+  std::vector<std::vector<double>> expected_out(threads), expected_var(threads);
+  for (int t = 0; t < threads; ++t) ASSERT_EQ(forecast(t, &expected_out[t], &expected_var[t]), 1);
 
-  std::vector<int> wrong(kThreads, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      for (int round = 0; round < kRounds; ++round) {
+  std::vector<int> wrong(threads, 0);
+  std::vector<std::thread> running;
+  for (int t = 0; t < threads; ++t) {
+    running.emplace_back([&, t] {
+      for (int round = 0; round < rounds; ++round) {
         std::vector<double> out, var;
         if (forecast(t, &out, &var) != 1 || out != expected_out[t] || var != expected_var[t])
           ++wrong[t];
       }
     });
   }
-  for (std::thread& thread : threads) thread.join();
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+  for (std::thread& thread : running) thread.join();
+  for (int t = 0; t < threads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+}
+
+TEST_F(LinkForecastTest, SixteenThreadsAtOnceAllGetCorrectResults) {
+  Server server(env_);
+  ASSERT_TRUE(server.listening());
+  constexpr int kLen = 60, kHorizon = 5;
+  const char* const kSolvers[] = {"Holt Linear Trend", "Exponential Smoothing", "Naive", "Theta"};
+  auto series = [](int t) {
+    std::vector<double> v(kLen);
+    for (int i = 0; i < kLen; ++i) v[i] = 50 + 5 * t + 0.4 * i + 2 * std::sin(0.7 * i + t);
+    return v;
+  };
+  expect_the_same_at_once(16, 3, [&](int t, std::vector<double>* out, std::vector<double>* var) {
+    const std::vector<double> in = series(t);
+    out->assign(kLen + kHorizon, kInf);
+    var->assign(kLen + kHorizon, kInf);
+    return nx.NXSolverCalculateForecasts(kSolvers[t % 4], 1, kLen, in.data(), 1, kHorizon,
+                                         out->data(), var->data(), nullptr, nullptr, 0, nullptr, 0,
+                                         nullptr);
+  });
+}
+
+// Calls large enough for the threads that write and read their arrays: one call at a time has
+// the crew that stays between calls, the others at once their own.
+TEST_F(LinkForecastTest, LargeCallsOnSeveralThreadsAtOnceAllGetCorrectResults) {
+  Server server(env_);
+  ASSERT_TRUE(server.listening());
+  constexpr int kSeries = 3, kLen = 2500, kHorizon = 1;
+  expect_the_same_at_once(4, 3, [&](int t, std::vector<double>* out, std::vector<double>* var) {
+    std::vector<double> in(kSeries * kLen);
+    for (int i = 0; i < kSeries * kLen; ++i) in[i] = 100 + 10 * t + std::sin(0.01 * i * (t + 1));
+    out->assign(kSeries * (kLen + kHorizon), kInf);
+    var->assign(kSeries * (kLen + kHorizon), kInf);
+    return nx.NXSolverCalculateForecasts("Naive", kSeries, kLen, in.data(), kSeries, kHorizon,
+                                         out->data(), var->data(), nullptr, nullptr, 0, nullptr, 0,
+                                         nullptr);
+  });
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tests/support/link_api.h"
 #include "tests/support/recording_listener.h"
 #include "tests/support/run_program.h"
+#include "tests/support/server.h"
 #include "tests/support/test_env.h"
 
 namespace orva_test {
@@ -292,6 +293,18 @@ TEST_F(LinkLoadTest, WithNoServerStartsTheRealServerAndLeavesNoZombie) {
   EXPECT_EQ(report.at("zombies"), "0");
   EXPECT_TRUE(port_open()) << "the server outlives the program that started it";
   EXPECT_EQ(launched_server_pids(env_).size(), 1u);
+}
+
+// The threads that write and read the arrays of a large forecast stay for the next call, and
+// end with the library: the program that unloads it ends at once, as it would without them.
+TEST_F(LinkLoadTest, AfterALargeForecastTheProgramEndsAsUsual) {
+  Server server(env_);
+  ASSERT_TRUE(server.listening());
+
+  const Report report = load(env_, {"large", "Naive", "unload"});
+
+  EXPECT_EQ(report.at("large"), "1 4099 5099 6099");
+  EXPECT_EQ(report.at("children"), "0");
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 //
 // Steps, run in order after the load:
 //   forecast SOLVER  a five-step forecast of the series 1..20
+//   large SOLVER     a one-step forecast of three series of 4,000 values each: large enough for
+//                    the threads that write and read large arrays
+//   unload           dlclose; the steps after it are not run
 //   address TEXT     OrvaServerSetAddress(TEXT)
 //   input FILE       standard input reads FILE from here on
 //   active           OrvaServerIsActive(NULL)
@@ -20,6 +23,7 @@
 //                    that of a given endpoint)
 //   count=N          the result of the last count
 //   input_read=N     how many bytes of the input file were read (after an input step)
+//   large=R V V V    the result of the large forecast and its three series' forecasts
 //   children=N       child processes of this program still there at the end
 //   zombies=N        those of them that ended without being reaped
 #include <dirent.h>
@@ -108,6 +112,24 @@ int main(int argc, char** argv) {
       std::fprintf(report, "%s=%d", key.c_str(), result);
       for (int step = 0; step < horizon; ++step) std::fprintf(report, " %.17g", out[n + step]);
       std::fprintf(report, "\n%s_ms=%lld\n", key.c_str(), static_cast<long long>(ms.count()));
+    } else if (step == "large") {
+      ++at;
+      auto calculate = reinterpret_cast<decltype(&NXSolverCalculateForecasts)>(
+          dlsym(library, "NXSolverCalculateForecasts"));
+      const int series = 3, n = 4000;
+      std::vector<double> input(series * n), out(series * (n + 1), HUGE_VAL),
+          var(series * (n + 1), HUGE_VAL);
+      for (int i = 0; i < series * n; ++i) input[i] = 100 + i % n + 1000 * (i / n);
+      const int result = calculate
+                             ? calculate(value, series, n, input.data(), series, 1, out.data(),
+                                         var.data(), nullptr, nullptr, 0, nullptr, 0, nullptr)
+                             : -1;
+      std::fprintf(report, "large=%d", result);
+      for (int k = 1; k <= series; ++k) std::fprintf(report, " %.17g", out[k * (n + 1) - 1]);
+      std::fprintf(report, "\n");
+    } else if (step == "unload") {
+      dlclose(library);
+      library = nullptr;
     } else if (step == "address") {
       ++at;
       auto set =
