@@ -13,32 +13,84 @@ constexpr std::size_t kItemStartLen = sizeof kItemStart - 1;
 constexpr char kItemEnd[] = "</item>";
 constexpr std::size_t kItemEndLen = sizeof kItemEnd - 1;
 
+// How far from an item's own index a recalled item with its value is looked for (an array of
+// several series, each grown by a value, has its later series moved up by a value each), and
+// how often once that has failed several times in a row (an array unlike the recalled one costs
+// next to nothing more).
+constexpr int kRecallReach = 8;
+constexpr int kMissesBeforeRarerSearch = 4;
+constexpr int kSearchEveryMiss = 32;
+
+bool same_bits(const double* a, const double* b) { return std::memcmp(a, b, sizeof(double)) == 0; }
+
+// The recalled item nearest to index j (after it first) with the bits of `value`, or -1.
+int search_recalled(const ItemRecall& r, int j, const double* value) {
+  for (int d = 1; d <= kRecallReach; ++d) {
+    if (j + d < r.count && same_bits(value, &r.values[j + d])) return j + d;
+    if (j - d >= 0 && j - d < r.count && same_bits(value, &r.values[j - d])) return j - d;
+  }
+  return -1;
+}
+
+// Writes the items of values[first..first + n) at text + at; records their places with `places`
+// and takes recalled text with `recall`. Returns the end of the text written.
+std::size_t write_items(const double* values, int first, int n, char* text, std::size_t at,
+                        const ItemRecall* recall, const ItemPlaces* places) {
+  // Where the item of the value before is, and its length.
+  std::size_t last_at = 0;
+  std::size_t last_len = 0;
+  int j = first;  // the recalled item that the next value is compared with first
+  int misses = 0;
+  for (int i = first; i < first + n; ++i) {
+    const std::size_t item = at;
+    if (recall) {
+      int from = j < recall->count && same_bits(&values[i], &recall->values[j]) ? j : -1;
+      if (from < 0 && (misses < kMissesBeforeRarerSearch || misses % kSearchEveryMiss == 0))
+        from = search_recalled(*recall, j, &values[i]);
+      if (from >= 0) {
+        const std::size_t len = recall->length[from];
+        std::memcpy(text + at, recall->text + recall->begin[from], len);
+        at += len;
+        j = from + 1;
+        misses = 0;
+      } else {
+        ++misses;
+        ++j;
+      }
+    }
+    if (at == item) {
+      if (i > first && same_bits(&values[i], &values[i - 1])) {
+        std::memcpy(text + at, text + last_at, last_len);
+        at += last_len;
+      } else {
+        std::memcpy(text + at, kItemStart, kItemStartLen);
+        at += kItemStartLen;
+        at += format_double(values[i], text + at);
+        std::memcpy(text + at, kItemEnd, kItemEndLen);
+        at += kItemEndLen;
+      }
+    }
+    last_at = item;
+    last_len = at - item;
+    if (places) {
+      places->begin[i] = static_cast<std::uint32_t>(item);
+      places->length[i] = static_cast<std::uint8_t>(last_len);
+    }
+  }
+  return at;
+}
+
 }  // namespace
 
 const std::size_t kMaxItemText = kItemStartLen + kMaxDoubleText + kItemEndLen;
 
 std::size_t write_items_text(const double* values, int n, char* out) {
-  std::size_t used = 0;
-  // Where the item of the value before is, and its length: a value with the same bits (a
-  // series' constant variance, the fill values) takes a copy of its text.
-  std::size_t last_at = 0;
-  std::size_t last_len = 0;
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && std::memcmp(&values[i], &values[i - 1], sizeof(double)) == 0) {
-      std::memcpy(out + used, out + last_at, last_len);
-      used += last_len;
-      continue;
-    }
-    last_at = used;
-    std::memcpy(out + used, kItemStart, kItemStartLen);
-    used += kItemStartLen;
-    used += format_double(values[i], out + used);
-    std::memcpy(out + used, kItemEnd, kItemEndLen);
-    used += kItemEndLen;
-    last_len = used - last_at;
-  }
-  return used;
+  return write_items(values, 0, n, out, 0, nullptr, nullptr);
 }
+
+int ItemTextRuns::first(unsigned k) const { return std::min(n, static_cast<int>(k) * per); }
+
+int ItemTextRuns::count(unsigned k) const { return std::min(n, first(k) + per) - first(k); }
 
 ItemTextRuns item_text_runs(int n, unsigned threads, int least_per_run) {
   const unsigned runs = threads > 1 ? std::clamp(static_cast<unsigned>(n / least_per_run), 1u,
@@ -48,11 +100,11 @@ ItemTextRuns item_text_runs(int n, unsigned threads, int least_per_run) {
 }
 
 ArrayText::Piece make_item_text_run(const double* values, const ItemTextRuns& runs, unsigned k,
-                                    char* text) {
-  const int begin = std::min(runs.n, static_cast<int>(k) * runs.per);
-  const int count = std::min(runs.n, begin + runs.per) - begin;
+                                    char* text, const ItemRecall* recall,
+                                    const ItemPlaces* places) {
+  const int begin = runs.first(k);
   const std::size_t at = static_cast<std::size_t>(begin) * kMaxItemText;
-  return {at, at + write_items_text(values + begin, count, text + at)};
+  return {at, write_items(values, begin, runs.count(k), text, at, recall, places)};
 }
 
 }  // namespace orva
