@@ -43,10 +43,19 @@ std::size_t write_items(const double* values, int first, int n, char* text, std:
   int misses = 0;
   for (int i = first; i < first + n; ++i) {
     const std::size_t item = at;
-    if (recall) {
-      int from = j < recall->count && same_bits(&values[i], &recall->values[j]) ? j : -1;
-      if (from < 0 && (misses < kMissesBeforeRarerSearch || misses % kSearchEveryMiss == 0))
-        from = search_recalled(*recall, j, &values[i]);
+    if (i > first && same_bits(&values[i], &values[i - 1])) {
+      // The item before, which is at hand, rather than a recalled one.
+      std::memcpy(text + at, text + last_at, last_len);
+      at += last_len;
+      ++j;
+    } else {
+      int from = -1;
+      if (recall) {
+        if (j < recall->count && same_bits(&values[i], &recall->values[j]))
+          from = j;
+        else if (misses < kMissesBeforeRarerSearch || misses % kSearchEveryMiss == 0)
+          from = search_recalled(*recall, j, &values[i]);
+      }
       if (from >= 0) {
         const std::size_t len = recall->length[from];
         std::memcpy(text + at, recall->text + recall->begin[from], len);
@@ -56,13 +65,6 @@ std::size_t write_items(const double* values, int first, int n, char* text, std:
       } else {
         ++misses;
         ++j;
-      }
-    }
-    if (at == item) {
-      if (i > first && same_bits(&values[i], &values[i - 1])) {
-        std::memcpy(text + at, text + last_at, last_len);
-        at += last_len;
-      } else {
         std::memcpy(text + at, kItemStart, kItemStartLen);
         at += kItemStartLen;
         at += format_double(values[i], text + at);
