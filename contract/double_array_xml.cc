@@ -126,6 +126,15 @@ int send_pieces(struct soap* soap, const orva::ArrayText::Entry& e, const char* 
   return SOAP_OK;
 }
 
+// From this many values on, an array whose values all have the same bits is sent from the
+// context's uniform text (transfer.h).
+constexpr int kLeastUniformValues = 1024;
+
+bool all_the_same(const double* values, int n) {
+  return n < 2 ||
+         std::memcmp(values, values + 1, static_cast<std::size_t>(n - 1) * sizeof(double)) == 0;
+}
+
 // The items of `values`, made once for a message that is counted before it is written: in the
 // counting pass they are made into the context's cache and counted, in the writing pass the
 // cached text is sent. Everything else (a message built in memory, an array too large for the
@@ -144,6 +153,16 @@ int write_items(struct soap* soap, const double* values, int n) {
         return send_items(soap, values, n);
       }
       return send_pieces(soap, cache->entries.back(), cache->ahead->text(), soap_send_raw);
+    }
+    if (n >= kLeastUniformValues && all_the_same(values, n) && cache->hold_uniform(values[0], n)) {
+      const std::size_t length = cache->uniform_item * static_cast<std::size_t>(n);
+      orva::ArrayText::Entry entry{values, n, 1, {{0, length}}, cache->uniform_text.get()};
+      try {
+        cache->entries.push_back(entry);
+      } catch (...) {  // no exception may cross the toolkit
+        return send_items(soap, values, n);
+      }
+      return send_pieces(soap, entry, entry.text, soap_send_raw);
     }
     const std::size_t most = static_cast<std::size_t>(n) * orva::kMaxItemText;
     if (cache->size + most > cache->kMaxBytes || !cache->reserve(most))

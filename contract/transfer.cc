@@ -6,6 +6,7 @@
 #include <new>
 
 #include "contract/check_before_blocking.h"
+#include "contract/item_text.h"
 #include "contract/orva_soap.h"
 #include "platform/socket_io.h"
 
@@ -377,8 +378,31 @@ bool ArrayText::reserve(std::size_t n) {
   return true;
 }
 
+bool ArrayText::hold_uniform(double value, int n) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  if (uniform_text && uniform_bits == bits && uniform_count >= n) return uniform_used = true;
+  if (uniform_used) return false;
+  char item[256];
+  const std::size_t length = write_items_text(&value, 1, item);
+  const std::size_t bytes = length * static_cast<std::size_t>(n);
+  if (bytes > kMaxBytes) return false;
+  std::unique_ptr<char[]> made(new (std::nothrow) char[bytes]);
+  if (!made) return false;
+  // One item, then the text so far copied after itself until all n are there.
+  std::memcpy(made.get(), item, length);
+  for (std::size_t have = length; have < bytes; have *= 2)
+    std::memcpy(made.get() + have, made.get(), std::min(have, bytes - have));
+  uniform_text = std::move(made);
+  uniform_item = length;
+  uniform_count = n;
+  uniform_bits = bits;
+  return uniform_used = true;
+}
+
 void ArrayText::clear() {
   size = 0;
+  uniform_used = false;
   entries.clear();
   next = 0;
   writing = false;

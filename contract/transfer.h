@@ -4,6 +4,7 @@
 #define ORVA_CONTRACT_TRANSFER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,9 +62,21 @@ struct ArrayText {
   bool writing = false;  // the writing pass of the current message has begun
   // Text made ahead that the counting pass takes for its array (array_text_ahead.h), or null.
   const ArrayTextAhead* ahead = nullptr;
+  // The text of uniform_count items of one value (of bits uniform_bits), each uniform_item bytes
+  // long, kept from one message to the next: a large array whose values are all the same (the
+  // fill values of a forecast's outputs) is sent from there, without its text being made again.
+  std::unique_ptr<char[]> uniform_text;
+  std::size_t uniform_item = 0;
+  int uniform_count = 0;
+  std::uint64_t uniform_bits = 0;
+  bool uniform_used = false;  // by an entry of the current message: it is not made anew
   // Room for `n` more bytes at text + size; false when there is none (no memory).
   bool reserve(std::size_t n);
   void clear();
+  // Makes the uniform text hold (at least) n items of `value` for an entry of the current
+  // message; false when there is no memory, or when it holds other items that an entry of the
+  // current message uses already.
+  bool hold_uniform(double value, int n);
 };
 
 // The array text cache of `ctx`, or null when it has none.

@@ -43,6 +43,37 @@ class Context : public ::testing::Test {
     soap_default_Orva__CalcOutput(&soap_, back);
     return read(xml.substr(xml.find("<Orva:CalcOutput")), back);
   }
+  // Counts `output` as the message of an answer and then writes it, as the dispatch does: the
+  // items of each array as written, each array's items closed by '|' (and the written size
+  // checked against the count).
+  std::string counted_items(const Orva__CalcOutput& output) {
+    soap_begin(&soap_);
+    soap_serialize_Orva__CalcOutput(&soap_, &output);
+    EXPECT_EQ(soap_begin_count(&soap_), SOAP_OK);
+    EXPECT_NE(soap_.mode & SOAP_IO_LENGTH, 0) << "the message is counted";
+    EXPECT_EQ(soap_put_Orva__CalcOutput(&soap_, &output, "Orva:CalcOutput", nullptr), SOAP_OK);
+    EXPECT_EQ(soap_end_count(&soap_), SOAP_OK);
+    const auto counted = soap_.count;
+    std::ostringstream out;
+    soap_.os = &out;
+    EXPECT_EQ(soap_begin_send(&soap_), SOAP_OK);
+    EXPECT_EQ(soap_put_Orva__CalcOutput(&soap_, &output, "Orva:CalcOutput", nullptr), SOAP_OK);
+    EXPECT_EQ(soap_end_send(&soap_), SOAP_OK);
+    soap_.os = nullptr;
+    const std::string xml = out.str();
+    EXPECT_EQ(xml.size(), counted);
+    std::string items;
+    for (const char* tag : {"vdOutputMatrix", "vdVarianceMatrix", "vdDateTime"}) {
+      const size_t open = xml.find(std::string("<") + tag);
+      if (open != std::string::npos) {
+        const size_t begin = xml.find('>', open) + 1;
+        const size_t end = xml.find(std::string("</") + tag, begin);
+        if (end != std::string::npos) items += xml.substr(begin, end - begin);
+      }
+      items += '|';
+    }
+    return items;
+  }
   // Reads an answer element inside a SOAP 1.1 envelope, as a client does.
   bool read(const std::string& element, Orva__CalcOutput* output) {
     std::istringstream in(
@@ -160,6 +191,22 @@ TEST_F(Context, RepeatedValuesAreWrittenAsTheirOwnText) {
   }
 }
 
+// The text of each array of `output` as the one-thread text of its values would be, each
+// array's items closed by '|'.
+std::string one_thread_items(const Orva__CalcOutput& output) {
+  std::string expected;
+  char number[64];
+  for (const DoubleArray* a :
+       {&output.vdOutputMatrix, &output.vdVarianceMatrix, &output.vdDateTime}) {
+    for (int i = 0; i < a->__size; ++i) {
+      number[orva::format_double(a->__ptr[i], number)] = '\0';
+      expected += std::string("<item xsi:type=\"xsd:double\">") + number + "</item>";
+    }
+    expected += '|';
+  }
+  return expected;
+}
+
 // A message with large arrays is counted and then written, the text of its numbers made once
 // during the count (by several threads when the array is large): what is written is what the
 // count found, and each item is the one-thread text of its value.
@@ -174,42 +221,35 @@ TEST_F(Context, LargeArraysAreWrittenAsCountedWithEveryValueInOrder) {
     // Runs of one value, and zeros of both signs, across the runs of its text.
     for (int i = 0; i < n / 2; ++i)
       output.vdVarianceMatrix[i] = i % 11 == 0 ? (i % 2 ? -0.0 : 0.0) : 1e-3 * (i / 7);
-    std::string expected;
-    char number[64];
-    for (const DoubleArray* a : {&output.vdOutputMatrix, &output.vdVarianceMatrix}) {
-      for (int i = 0; i < a->__size; ++i) {
-        number[orva::format_double(a->__ptr[i], number)] = '\0';
-        expected += std::string("<item xsi:type=\"xsd:double\">") + number + "</item>";
-      }
-      expected += '|';
-    }
+    EXPECT_TRUE(counted_items(output) == one_thread_items(output))
+        << n << ": the items differ from one thread's text";
+  }
+}
 
-    soap_begin(&soap_);
-    soap_serialize_Orva__CalcOutput(&soap_, &output);
-    ASSERT_EQ(soap_begin_count(&soap_), SOAP_OK);
-    ASSERT_NE(soap_.mode & SOAP_IO_LENGTH, 0) << "the message is counted";
-    ASSERT_EQ(soap_put_Orva__CalcOutput(&soap_, &output, "Orva:CalcOutput", nullptr), SOAP_OK);
-    ASSERT_EQ(soap_end_count(&soap_), SOAP_OK);
-    const auto counted = soap_.count;
-    std::ostringstream out;
-    soap_.os = &out;
-    ASSERT_EQ(soap_begin_send(&soap_), SOAP_OK);
-    ASSERT_EQ(soap_put_Orva__CalcOutput(&soap_, &output, "Orva:CalcOutput", nullptr), SOAP_OK);
-    ASSERT_EQ(soap_end_send(&soap_), SOAP_OK);
-    soap_.os = nullptr;
-    const std::string xml = out.str();
-    EXPECT_EQ(xml.size(), counted) << n;
-    // The items of both arrays, each array's run of items closed by its end tag.
-    std::string items;
-    for (const char* tag : {"vdOutputMatrix", "vdVarianceMatrix"}) {
-      const size_t open = xml.find(std::string("<") + tag);
-      ASSERT_NE(open, std::string::npos) << tag;
-      const size_t begin = xml.find('>', open) + 1;
-      const size_t end = xml.find(std::string("</") + tag, begin);
-      ASSERT_NE(end, std::string::npos) << tag;
-      items += xml.substr(begin, end - begin) + '|';
-    }
-    EXPECT_TRUE(items == expected) << n << ": the items differ from one thread's text";
+// Large arrays of one value each (the fill values) are sent from text that the context keeps from
+// one message to the next: whatever the value and the count, in one message or the next, each
+// item is its value's text.
+TEST_F(Context, ArraysOfOneValueAreWrittenAsTheirOwnText) {
+  struct Message {
+    int outputs, variances, dates;
+    double output, variance, date;
+  };
+  const Message messages[] = {
+      {3000, 3000, 3000, HUGE_VAL, HUGE_VAL, 2.5},  // two arrays share the text, one cannot
+      {5000, 4000, 0, -0.0, -0.0, 0},               // longer, of another value
+      {2000, 6000, 1500, 0.0, 0.0, 0.0},            // the other zero, then longer in the message
+      {3000, 3000, 3000, HUGE_VAL, -HUGE_VAL, HUGE_VAL}};
+  for (const Message& m : messages) {
+    Orva__CalcOutput output;
+    soap_default_Orva__CalcOutput(&soap_, &output);
+    output.vdOutputMatrix.resize(m.outputs);
+    output.vdVarianceMatrix.resize(m.variances);
+    output.vdDateTime.resize(m.dates);
+    for (int i = 0; i < m.outputs; ++i) output.vdOutputMatrix[i] = m.output;
+    for (int i = 0; i < m.variances; ++i) output.vdVarianceMatrix[i] = m.variance;
+    for (int i = 0; i < m.dates; ++i) output.vdDateTime[i] = m.date;
+    EXPECT_TRUE(counted_items(output) == one_thread_items(output))
+        << m.outputs << " of " << m.output << ": the items differ from one thread's text";
   }
 }
 
