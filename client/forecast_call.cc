@@ -166,7 +166,8 @@ int forecast_call(ForecastOperation operation, const ForecastArgs& args) noexcep
       ~Finish() { t_inputs_text.finish(); }
     } finish;
     // Asked before the auto-start sequence: with no server yet, the answer is 0, not a target.
-    const bool target = limit_query(soap_call_Orva__Solver_MaxForecastLen, args.solver) < 0;
+    const bool target = limit_query(soap_call_Orva__Solver_MaxForecastLen,
+                                    soap_recv_Orva__Solver_MaxForecastLen, args.solver) < 0;
     if (!auto_start()) return 0;
     return exchange_forecast(operation, args, n, target, crew ? &crew->crew() : nullptr);
   } catch (...) {

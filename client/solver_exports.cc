@@ -26,9 +26,9 @@ using SizeCall = int (*)(struct soap*, const char*, const char*, char*, int, int
 // The generated calls take texts as char* but only read them.
 char* sent(const char* text) { return const_cast<char*>(text); }
 
-int guarded_limit_query(LimitCall call, const char* solver) {
+int guarded_limit_query(LimitCall call, LimitReceive receive, const char* solver) {
   if (!solver) return 0;
-  return guarded([&] { return limit_query(call, solver); });
+  return guarded([&] { return limit_query(call, receive, solver); });
 }
 
 int size_query(SizeCall call, const char* solver, int inputs, int input_len, int outputs,
@@ -97,35 +97,43 @@ NX_API int NX_CALL NXGetSolverName(int iSolverIndex, char* pNameBuffer, int iNam
 
 NX_API int NX_CALL NXSolverMaxForecastLen(const char* sSolver) {
   orva::library_entered();
-  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxForecastLen, sSolver);
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxForecastLen,
+                                         soap_recv_Orva__Solver_MaxForecastLen, sSolver);
 }
 NX_API int NX_CALL NXSolverMinForecastLen(const char* sSolver) {
   orva::library_entered();
-  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinForecastLen, sSolver);
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinForecastLen,
+                                         soap_recv_Orva__Solver_MinForecastLen, sSolver);
 }
 NX_API int NX_CALL NXSolverMinInputLen(const char* sSolver) {
   orva::library_entered();
-  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinInputLen, sSolver);
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinInputLen,
+                                         soap_recv_Orva__Solver_MinInputLen, sSolver);
 }
 NX_API int NX_CALL NXSolverMaxInputLen(const char* sSolver) {
   orva::library_entered();
-  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxInputLen, sSolver);
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxInputLen,
+                                         soap_recv_Orva__Solver_MaxInputLen, sSolver);
 }
 NX_API int NX_CALL NXSolverMinNumInputs(const char* sSolver) {
   orva::library_entered();
-  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinNumInputs, sSolver);
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinNumInputs,
+                                         soap_recv_Orva__Solver_MinNumInputs, sSolver);
 }
 NX_API int NX_CALL NXSolverMaxNumInputs(const char* sSolver) {
   orva::library_entered();
-  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxNumInputs, sSolver);
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxNumInputs,
+                                         soap_recv_Orva__Solver_MaxNumInputs, sSolver);
 }
 NX_API int NX_CALL NXSolverMinNumOutputs(const char* sSolver) {
   orva::library_entered();
-  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinNumOutputs, sSolver);
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MinNumOutputs,
+                                         soap_recv_Orva__Solver_MinNumOutputs, sSolver);
 }
 NX_API int NX_CALL NXSolverMaxNumOutputs(const char* sSolver) {
   orva::library_entered();
-  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxNumOutputs, sSolver);
+  return orva::link::guarded_limit_query(soap_call_Orva__Solver_MaxNumOutputs,
+                                         soap_recv_Orva__Solver_MaxNumOutputs, sSolver);
 }
 
 NX_API int NX_CALL NXSolverMaxBufferLen(const char* sSolver, int iNumInputs, int iInputLen,

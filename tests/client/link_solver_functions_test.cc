@@ -3,6 +3,7 @@
 // a listener where the request itself or an answer the server never gives matters.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -85,6 +86,39 @@ TEST_F(LinkSolverFunctionsTest, EachLimitReachesItsOwnLibraryFunctionAndComesBac
   }
   EXPECT_EQ(nx.NXSolverMaxForecastLen("Target"), -3) << "negative answers pass through";
   EXPECT_EQ(nx.NXNumSolvers(), 4);
+}
+
+// A limit query that repeats the last one goes out as the same bytes, and whatever the answer
+// then is (another count, a fault, a count for another solver) is what the call returns.
+TEST_F(LinkSolverFunctionsTest, ARepeatedLimitQueryIsTheSameBytesAndEveryAnswerIsRead) {
+  std::atomic<int> count{5};
+  std::atomic<bool> fault{false};
+  RecordingListener listener([&](const RecordedRequest& r) {
+    if (fault.load()) return fault_answer("SOAP-ENV:Server", "busy");
+    return soap_answer(count_response("Solver-MaxForecastLen", count.load()), r.service_uri());
+  });
+  ASSERT_TRUE(listener.listening());
+  const struct {
+    const char* solver;
+    int count;
+    bool fault;
+    int result;
+  } steps[] = {{"Alpha", 5, false, 5},     {"Alpha", 5, false, 5}, {"Alpha", 7, false, 7},
+               {"Alpha", 7, false, 7},     {"Alpha", 7, true, 0},  {"Alpha", -2, false, -2},
+               {"Ninechars", 3, false, 3}, {"Alpha", 5, false, 5}, {"Alpha", 5, false, 5}};
+  for (const auto& step : steps) {
+    count = step.count;
+    fault = step.fault;
+    EXPECT_EQ(nx.NXSolverMaxForecastLen(step.solver), step.result)
+        << step.solver << " answered " << step.count << (step.fault ? " as a fault" : "");
+  }
+  const std::vector<RecordedRequest> requests = listener.requests();
+  ASSERT_EQ(requests.size(), sizeof steps / sizeof steps[0]);
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const RecordedRequest& same = steps[i].solver == steps[0].solver ? requests[0] : requests[6];
+    EXPECT_EQ(requests[i].head + requests[i].body, same.head + same.body) << i;
+  }
+  EXPECT_NE(requests[6].body, requests[0].body);
 }
 
 // Functions that need a solver name answer 0 for a null one without asking anybody.
