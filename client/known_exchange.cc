@@ -9,8 +9,8 @@ namespace orva::link {
 void learn(const Exchange& exchange, bool keep, ExchangeRecord* record, KnownExchange* known) {
   if (!keep || !record->whole || record->sent.empty() || record->received.empty()) return;
   try {
-    *known = KnownExchange{exchange.endpoint(), std::move(record->sent),
-                           std::move(record->received)};
+    *known =
+        KnownExchange{exchange.endpoint(), std::move(record->sent), std::move(record->received)};
   } catch (...) {  // not learnt; the next exchange is made as this one
   }
 }
