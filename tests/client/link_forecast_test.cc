@@ -476,32 +476,57 @@ TEST_F(LinkForecastTest, WithNoServerTheCallStartsTheRegisteredServer) {
   EXPECT_EQ(launcher.starts().size(), 1u) << "a running server is not started again";
 }
 
-// Sixteen threads at once, each with a series of its own, all get what they get one at a time.
-// Large inputs have their text made while the checks before the forecast are exchanged: every
-// call's request carries its own values, bit for bit, in the same order.
+// Large inputs have their text made while the checks before the forecast are exchanged, taking
+// the text of the values that the call before sent near the same place: every call's request
+// carries its own values, bit for bit, in the same order, whether its series repeat the last
+// call's with one more value each (as a walk-forward's do), have values changed, are shorter, or
+// are new altogether.
 TEST_F(LinkForecastTest, LargeInputsTravelExactlyCallAfterCall) {
   constexpr int kInputs = 3, kLen = 3000, kHorizon = 1;
   Answer answer{
       std::nullopt, std::nullopt, repeat(kLen + kHorizon, 5), repeat(kLen + kHorizon, 0.5), {}};
   RecordingListener listener(forecast_script(20, answer));
   std::mt19937_64 random(7);
-  for (int round = 0; round < 3; ++round) {
+  const auto random_values = [&](int n) {
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i) {
+      const std::uint64_t bits = random();
+      double x;
+      std::memcpy(&x, &bits, sizeof x);
+      v.push_back(std::isfinite(x) ? x : i * 0.1);
+    }
+    return v;
+  };
+  std::vector<std::vector<double>> series(kInputs);
+  const struct {
+    const char* what;
+    int len;
+    bool fresh;    // new series altogether
+    bool changed;  // some values changed in place
+  } rounds[] = {{"new series", kLen, true, false},
+                {"one more value each", kLen + 1, false, false},
+                {"one more value each", kLen + 2, false, false},
+                {"values changed", kLen + 2, false, true},
+                {"two values shorter", kLen, false, false},
+                {"new series", kLen, true, false}};
+  for (const auto& round : rounds) {
+    if (round.fresh)
+      for (std::vector<double>& s : series) s = random_values(kLen + 8);
+    if (round.changed)
+      for (std::vector<double>& s : series)
+        for (int i = 5; i < kLen; i += 211) s[i] = -s[i] * 0.5;
     Call call;
     call.inputs = kInputs;
-    call.len = kLen;
+    call.len = round.len;
     call.horizon = kHorizon;
     call.in.clear();
-    for (int i = 0; i < kInputs * kLen; ++i) {
-      const std::uint64_t bits = random();
-      double v;
-      std::memcpy(&v, &bits, sizeof v);
-      call.in.push_back(std::isfinite(v) ? v : i * 0.1);
-    }
+    for (const std::vector<double>& s : series)
+      call.in.insert(call.in.end(), s.begin(), s.begin() + round.len);
     call.size_arrays();
-    ASSERT_EQ(call.run(nx), 1) << round;
+    ASSERT_EQ(call.run(nx), 1) << round.what;
     EXPECT_EQ(array_items(listener.last("Solver-CalculateForecasts").body, "vdInputMatrix"),
               call.in)
-        << round;
+        << round.what;
   }
 }
 
@@ -527,6 +552,7 @@ void expect_the_same_at_once(int threads, int rounds, Forecast forecast) {
   for (int t = 0; t < threads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
+// Sixteen threads at once, each with a series of its own, all get what they get one at a time.
 TEST_F(LinkForecastTest, SixteenThreadsAtOnceAllGetCorrectResults) {
   Server server(env_);
   ASSERT_TRUE(server.listening());
