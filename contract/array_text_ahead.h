@@ -36,8 +36,7 @@ class ArrayTextAhead {
 
   // Whether it holds the text of values[0..n): made, and made of the same values, bit for bit.
   bool holds(const double* values, int n) const;
-  // The text and where its runs are in it.
-  const char* text() const { return now_->text.text.get(); }
+  // Where its runs are, and the text that holds them (entry().text).
   const ArrayText::Entry& entry() const { return entry_; }
 
  private:

@@ -126,6 +126,17 @@ int send_pieces(struct soap* soap, const orva::ArrayText::Entry& e, const char* 
   return SOAP_OK;
 }
 
+// Keeps `entry`, whose text is elsewhere than in the cache (entry.text), for the writing pass, and
+// counts its pieces; without room to keep it, the items are counted as they are made.
+int count_kept(struct soap* soap, orva::ArrayText* cache, const orva::ArrayText::Entry& entry) {
+  try {
+    cache->entries.push_back(entry);
+  } catch (...) {  // no exception may cross the toolkit
+    return send_items(soap, entry.values, entry.count);
+  }
+  return send_pieces(soap, entry, entry.text, soap_send_raw);
+}
+
 // From this many values on, an array whose values all have the same bits is sent from the
 // context's uniform text (transfer.h).
 constexpr int kLeastUniformValues = 1024;
@@ -147,22 +158,11 @@ int write_items(struct soap* soap, const double* values, int n) {
     if (cache->ahead && cache->ahead->holds(values, n)) {
       orva::ArrayText::Entry made = cache->ahead->entry();
       made.values = values;  // the writing pass finds it by the array it writes
-      try {
-        cache->entries.push_back(made);
-      } catch (...) {  // no exception may cross the toolkit
-        return send_items(soap, values, n);
-      }
-      return send_pieces(soap, cache->entries.back(), cache->ahead->text(), soap_send_raw);
+      return count_kept(soap, cache, made);
     }
     if (n >= kLeastUniformValues && all_the_same(values, n) && cache->hold_uniform(values[0], n)) {
       const std::size_t length = cache->uniform_item * static_cast<std::size_t>(n);
-      orva::ArrayText::Entry entry{values, n, 1, {{0, length}}, cache->uniform_text.get()};
-      try {
-        cache->entries.push_back(entry);
-      } catch (...) {  // no exception may cross the toolkit
-        return send_items(soap, values, n);
-      }
-      return send_pieces(soap, entry, entry.text, soap_send_raw);
+      return count_kept(soap, cache, {values, n, 1, {{0, length}}, cache->uniform_text.get()});
     }
     const std::size_t most = static_cast<std::size_t>(n) * orva::kMaxItemText;
     if (cache->size + most > cache->kMaxBytes || !cache->reserve(most))

@@ -4,14 +4,10 @@
 #include <cstring>
 
 #include "contract/double_text.h"
+#include "contract/item_tags.h"
 
 namespace orva {
 namespace {
-
-constexpr char kItemStart[] = "<item xsi:type=\"xsd:double\">";
-constexpr std::size_t kItemStartLen = sizeof kItemStart - 1;
-constexpr char kItemEnd[] = "</item>";
-constexpr std::size_t kItemEndLen = sizeof kItemEnd - 1;
 
 // How far from an item's own index a recalled item with its value is looked for (an array of
 // several series, each grown by a value, has its later series moved up by a value each), and
@@ -65,8 +61,9 @@ std::size_t write_items(const double* values, int first, int n, char* text, std:
       } else {
         ++misses;
         ++j;
-        std::memcpy(text + at, kItemStart, kItemStartLen);
-        at += kItemStartLen;
+        std::memcpy(text + at, kItemName, kItemNameLen);
+        std::memcpy(text + at + kItemNameLen, kItemType, kItemTypeLen);
+        at += kItemNameLen + kItemTypeLen;
         at += format_double(values[i], text + at);
         std::memcpy(text + at, kItemEnd, kItemEndLen);
         at += kItemEndLen;
@@ -84,7 +81,7 @@ std::size_t write_items(const double* values, int first, int n, char* text, std:
 
 }  // namespace
 
-const std::size_t kMaxItemText = kItemStartLen + kMaxDoubleText + kItemEndLen;
+const std::size_t kMaxItemText = kItemNameLen + kItemTypeLen + kMaxDoubleText + kItemEndLen;
 
 std::size_t write_items_text(const double* values, int n, char* out) {
   return write_items(values, 0, n, out, 0, nullptr, nullptr);

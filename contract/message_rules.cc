@@ -14,6 +14,7 @@
 
 #include "contract/crew.h"
 #include "contract/endpoint.h"
+#include "contract/item_tags.h"
 #include "contract/orva_soap.h"
 #include "contract/plain_items.h"
 #include "contract/transfer.h"
@@ -613,9 +614,8 @@ int pass_plain_items(struct soap* ctx, const char* run, std::size_t n, std::size
   Rules* r = rules_of(ctx);
   if (!r || !r->holding || at >= n) return SOAP_OK;
   if (r->refusal) return ctx->error = r->refusal;
-  // The scanner goes on from `at` up to the end of the item it stands in (its end tag, of seven
-  // bytes, may begin up to six before `at`), and passes over the whole items after it.
-  constexpr std::size_t kItemEndLen = 7;
+  // The scanner goes on from `at` up to the end of the item it stands in (its end tag may begin
+  // before `at`), and passes over the whole items after it.
   const std::size_t through = static_cast<std::size_t>(
       after_item_end(run + (at >= kItemEndLen - 1 ? at - (kItemEndLen - 1) : 0), run + n) - run);
   r->held -= std::min(r->held, n - at);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "contract/crew.h"
+#include "contract/item_tags.h"
 #include "contract/message_rules.h"
 #include "contract/orva_soap.h"
 #include "contract/plain_items.h"
@@ -35,9 +36,6 @@ constexpr std::size_t kMostCarried = 256;
 constexpr std::size_t kShortestItem = 14;
 constexpr std::size_t kItemGuess = 48;
 constexpr unsigned kMostParts = 8;
-
-constexpr char kItemEnd[] = "</item>";
-constexpr std::size_t kItemEndLen = sizeof kItemEnd - 1;
 
 // One thread's share of a batch: the items of [begin, end), each part beginning right after an
 // item's end tag. A part that stops before its end has met something that is not a plain item.

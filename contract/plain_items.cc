@@ -3,18 +3,12 @@
 #include <cstring>
 
 #include "contract/double_text.h"
+#include "contract/item_tags.h"
 #include "contract/message_rules.h"
 #include "contract/orva_soap.h"
 
 namespace orva {
 namespace {
-
-constexpr char kItem[] = "<item";
-constexpr std::size_t kItemLen = sizeof kItem - 1;
-constexpr char kTyped[] = " xsi:type=\"xsd:double\">";
-constexpr std::size_t kTypedLen = sizeof kTyped - 1;
-constexpr char kItemEnd[] = "</item>";
-constexpr std::size_t kItemEndLen = sizeof kItemEnd - 1;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -59,12 +53,12 @@ std::size_t read_plain_items(const char* p, const char* end, bool typed, double*
   for (; n < room; ++n) {
     const char* q = p;
     while (q < end && is_blank(*q)) ++q;
-    if (!starts_with(q, end, kItem)) break;
-    q += kItemLen;
+    if (!starts_with(q, end, kItemName)) break;
+    q += kItemNameLen;
     if (q < end && *q == '>') {
       ++q;
-    } else if (typed && starts_with(q, end, kTyped)) {
-      q += kTypedLen;
+    } else if (typed && starts_with(q, end, kItemType)) {
+      q += kItemTypeLen;
     } else {
       break;
     }
