@@ -11,6 +11,7 @@ if(POLICY CMP0135)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/ThirdPartySources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/SubBuild.cmake)
 
 set(_orva_fltk_tarball ${ORVA_THIRD_PARTY_DIR}/fltk-${ORVA_FLTK_VERSION}-source.tar.gz)
 if(NOT EXISTS ${_orva_fltk_tarball})
@@ -36,7 +37,7 @@ ExternalProject_Add(orva_fltk_build
              -DOPTION_USE_SYSTEM_ZLIB=OFF -DOPTION_USE_SYSTEM_LIBJPEG=OFF
              -DOPTION_USE_SYSTEM_LIBPNG=OFF -DOPTION_USE_GL=OFF -DFLTK_BUILD_TEST=OFF
              -DOPTION_BUILD_EXAMPLES=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target fltk
+  BUILD_COMMAND ${ORVA_SUBBUILD} fltk
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${_orva_fltk_library}
   LOG_CONFIGURE ON LOG_BUILD ON LOG_OUTPUT_ON_FAILURE ON)

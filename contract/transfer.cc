@@ -62,6 +62,8 @@ struct Transfer {
   std::size_t moved = 0;
   Clock::time_point busy_until;
   std::size_t taken = 0;  // from the sockets, over the context's life
+  // A listening socket that the accept step serves beside the context's own (accept_also_from).
+  SOAP_SOCKET more_listener = SOAP_INVALID_SOCKET;
   // The toolkit's own steps, for what these do not handle (streams instead of a socket) and for
   // the accept itself.
   size_t (*toolkit_recv)(struct soap*, char*, size_t) = nullptr;
@@ -75,8 +77,10 @@ Transfer* transfer_of(struct soap* soap) {
   return static_cast<Transfer*>(soap_lookup_plugin(soap, kPluginId));
 }
 
-void delete_transfer(struct soap*, struct soap_plugin* p) {
-  delete static_cast<Transfer*>(p->data);
+void delete_transfer(struct soap* soap, struct soap_plugin* p) {
+  auto* t = static_cast<Transfer*>(p->data);
+  if (soap_valid_socket(t->more_listener)) soap->fclosesocket(soap, t->more_listener);
+  delete t;
 }
 
 int create_transfer(struct soap*, struct soap_plugin* p, void*) {
@@ -234,8 +238,21 @@ SOAP_SOCKET accept_step(struct soap* soap, SOAP_SOCKET listener, struct sockaddr
   // the check lasts longer, so that the server is not asleep when the request comes.
   const auto now = Clock::now();
   if (t->moved >= kBusyExchangeBytes) t->busy_until = now + kBusyWindow;
-  socket_ready_soon(listener, false, now < t->busy_until ? kCheckWhileBusy : kCheckBeforeBlocking);
-  const SOAP_SOCKET s = t->toolkit_accept(soap, listener, peer, n);
+  const auto check = now < t->busy_until ? kCheckWhileBusy : kCheckBeforeBlocking;
+  SOAP_SOCKET from = listener;
+  if (soap_valid_socket(t->more_listener)) {
+    // Whichever listener has a connection first. Should the wait itself fail, the accept blocks
+    // on the context's own listener, which the server's ping reaches within its period.
+    const SocketHandle both[2] = {static_cast<SocketHandle>(listener),
+                                  static_cast<SocketHandle>(t->more_listener)};
+    int ready = -1;
+    ready_soon([&] { return (ready = socket_wait_first(both, 2, 0)) >= 0; }, check);
+    if (ready < 0) ready = socket_wait_first(both, 2, -1);
+    if (ready == 1) from = t->more_listener;
+  } else {
+    socket_ready_soon(listener, false, check);
+  }
+  const SOAP_SOCKET s = t->toolkit_accept(soap, from, peer, n);
   if (soap_valid_socket(s)) {
     begin_exchange(soap);
     t->receiving.ready = true;  // the listener hands out connections whose request has begun
@@ -262,6 +279,17 @@ bool install_transfer_steps(struct soap* ctx) {
   ctx->fsend = send_step;
   ctx->faccept = accept_step;
   build_in_memory(ctx);
+  return true;
+}
+
+bool accept_also_from(struct soap* ctx, SocketHandle listener) {
+  Transfer* t = transfer_of(ctx);
+  const auto s = static_cast<SOAP_SOCKET>(listener);
+  if (!t || ctx->faccept != accept_step || soap_valid_socket(t->more_listener)) {
+    ctx->fclosesocket(ctx, s);
+    return false;
+  }
+  t->more_listener = s;
   return true;
 }
 

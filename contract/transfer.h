@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/socket_io.h"
+
 struct soap;
 
 namespace orva {
@@ -91,6 +93,12 @@ ArrayText* array_text_of(struct soap* ctx);
 // accepts starts a new exchange. Until set_transfer_limits is called the limits are none. False
 // when the context has no room for them; it then keeps the toolkit's own steps.
 bool install_transfer_steps(struct soap* ctx);
+
+// Makes the accept step of the listening context `ctx` hand out the connections of `listener`
+// too, besides those of the socket that the toolkit bound (whichever has one first). `ctx` owns
+// `listener` from now on and closes it with its steps. False, with `listener` closed, when `ctx`
+// has no steps of this service or holds another listener already.
+bool accept_also_from(struct soap* ctx, SocketHandle listener);
 
 // Tells `ctx` that the message it is about to send carries an array of `items` values (called by
 // the array serialiser before the message is counted).

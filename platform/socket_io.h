@@ -30,6 +30,12 @@ long socket_send(SocketHandle s, const char* data, std::size_t n, bool wait, boo
 // with a time limit tries its step without waiting and counts the time left again.
 int socket_wait(SocketHandle s, bool for_send, int timeout_ms);
 
+// Waits until one of the `n` (at most 8) sockets of `s` can receive (a listening socket: has a
+// connection to hand out), for at most `timeout_ms` milliseconds (negative: as long as it takes).
+// The index of such a socket (the lowest when several are), or -1 when the time ran out or the wait
+// failed.
+int socket_wait_first(const SocketHandle* s, int n, int timeout_ms);
+
 // Makes the listening socket `s` hand out a connection only once its first bytes have come (or
 // `seconds` after it was made, when the system gives up waiting for them), so that accepting
 // never wakes a server before there is anything to read. False when the system cannot.

@@ -27,7 +27,8 @@ struct SocketAddress {
 extern const int kSendFlags;
 
 // Resolves `host`:`port` into the stream addresses that it stands for (replacing `out`'s
-// contents). 0 on success, else the resolver's error code (see resolver_error_text).
+// contents). "localhost" (in any letter case) is 127.0.0.1 and then [::1], without asking the
+// resolver. 0 on success, else the resolver's error code (see resolver_error_text).
 int resolve_stream_addresses(const char* host, int port, std::vector<SocketAddress>* out);
 const char* resolver_error_text(int code);
 

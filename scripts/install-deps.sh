@@ -13,9 +13,9 @@ packages=(
   libfltk1.3-dev libx11-dev     # controller window and tray icon
   googletest libgtest-dev libgmock-dev
   xvfb xfonts-base trayer xdotool             # window tests: a display, fonts, a tray host, input
-  iproute2 util-linux curl      # private network namespaces for server tests; the demo
-  clang-format                  # scripts/check-format.sh
-  clang-14 libfuzzer-14-dev     # the fuzz targets and their short runs in the test suite
+  iproute2 util-linux curl      # private network and mount namespaces for server tests; the demo
+  clang-format git              # scripts/check-format.sh (git lists the tracked sources)
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev  # the fuzz targets (libclang_rt.fuzzer) and their runs
 )
 windows=0
 for option in "$@"; do
@@ -37,7 +37,7 @@ for p in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing: ${missing[*]}"
+echo "install-deps: installing ${#missing[@]} Debian packages (and what they need): ${missing[*]}"
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then
   command -v sudo >/dev/null || { echo "Please install as root: ${missing[*]}" >&2; exit 1; }
@@ -45,7 +45,17 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 if [[ $windows -eq 1 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "install-deps: enabling the i386 architecture (for wine32)"
   "${sudo_cmd[@]}" dpkg --add-architecture i386
 fi
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "install-deps: apt-get update"
+"${sudo_cmd[@]}" apt-get update -q
+# One line per package fetched, unpacked and set up, so that a long install shows its progress.
+echo "install-deps: apt-get install"
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" |
+  grep --line-buffered -E '^(Get:|Unpacking|Setting up|E:)' || true
+for p in "${missing[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    { echo "install-deps: $p did not install" >&2; exit 1; }
+done
+echo "install-deps: done"

@@ -12,6 +12,7 @@
 #include "contract/wsdl.h"
 #include "platform/listen_socket.h"
 #include "platform/socket_io.h"
+#include "platform/stream_socket.h"
 #include "server/controller.h"
 #include "server/known_answers.h"
 #include "server/serve_request.h"
@@ -19,6 +20,8 @@
 
 namespace orva {
 namespace {
+
+constexpr const char* kIpv4Loopback = "127.0.0.1";
 
 // HTTP GET: "/?wsdl" answers the service's WSDL; anything else is not served.
 int serve_get(struct soap* ctx) {
@@ -67,12 +70,38 @@ bool bind_server(struct soap* ctx) {
   limits.receive_ms = kTransferMilliseconds;
   limits.send_ms = kTransferMilliseconds;
   set_transfer_limits(ctx, limits);
-  SOAP_SOCKET s = soap_bind(ctx, kServerHost, kServerPort, kBacklog);
+  // "localhost" is the loopback interface, which is two addresses where the machine has IPv6:
+  // the server listens on both, so that a client reaches it whichever of them the name gives
+  // first, and no other program can hold either one under the server's name.
+  SOAP_SOCKET s = soap_bind(ctx, kIpv4Loopback, kServerPort, kBacklog);
+  const char* failed_at = soap_valid_socket(s) ? nullptr : kIpv4Loopback;
+  int error = ctx->errnum;
+  if (!failed_at) {
+    SocketHandle v6 = 0;
+    switch (listen_on_ipv6_loopback(kServerPort, kBacklog, &v6, &error)) {
+      case LoopbackListen::kListening:
+        socket_accept_with_data(v6, kTransferMilliseconds / 1000);
+        accept_also_from(ctx, v6);
+        break;
+      case LoopbackListen::kNoAddress:
+        break;
+      case LoopbackListen::kFailed:
+        failed_at = "[::1]";
+        ctx->fclosesocket(ctx, s);
+        ctx->master = s = SOAP_INVALID_SOCKET;
+        break;
+    }
+  }
   std::fprintf(stderr, "Socket connection successful %d\n", static_cast<int>(s));
+  if (failed_at) {
+    std::fprintf(stderr, "Cannot listen on %s:%d: %s\n", failed_at, kServerPort,
+                 error ? socket_error_text(error) : "no such address");
+    return false;
+  }
   // A connection reaches the serve loop with its request, not before: no pass waits for a
   // client that has connected but not yet written.
-  if (soap_valid_socket(s)) socket_accept_with_data(s, kTransferMilliseconds / 1000);
-  return soap_valid_socket(s);
+  socket_accept_with_data(s, kTransferMilliseconds / 1000);
+  return true;
 }
 
 void run_serve_loop(struct soap* ctx) {

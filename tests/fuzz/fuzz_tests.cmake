@@ -15,14 +15,14 @@ endif()
 
 if(have_libfuzzer)
   include(ExternalProject)
+  include(${CMAKE_SOURCE_DIR}/cmake/SubBuild.cmake)
   ExternalProject_Add(orva_fuzz_targets
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/fuzz
     CMAKE_ARGS -DCMAKE_C_COMPILER=${ORVA_CLANG} -DCMAKE_CXX_COMPILER=${ORVA_CLANGXX}
                -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVA_FUZZ=ON -DORVA_SANITIZE=ON
                -DORVA_BUILD_TESTS=OFF -DORVA_BUILD_BENCH=OFF
-    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target fuzz_server_requests
-                  fuzz_link_answers -j 2
+    BUILD_COMMAND ${ORVA_SUBBUILD} fuzz_server_requests fuzz_link_answers
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 else()

@@ -1,7 +1,7 @@
 // The server process from the outside: registration, single instance, exit codes, stopping,
 // binding.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -87,47 +87,92 @@ TEST(ServerProcess, ArgumentsAreIgnored) {
   EXPECT_EQ(server.process().wait_exit(10), 0);
 }
 
-TEST(ServerProcess, PortTakenMeansTheLineAndExitTwo) {
-  int blocker = socket(AF_INET, SOCK_STREAM, 0);
-  int one = 1;
-  setsockopt(blocker, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(kPort);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(blocker, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(listen(blocker, 1), 0);
-
-  UserEnv env;
-  ChildProcess server(build_path("bin/orvahost"), {}, env.environment());
-  EXPECT_EQ(server.wait_exit(10), 2);
-  const std::string err = server.stderr_text();
-  EXPECT_EQ(err.rfind("Socket connection successful -", 0), 0u) << err;
-  close(blocker);
+// A socket listening on `address` (numeric, either family) at the server's port, or -1 when the
+// address cannot be bound here (no IPv6 loopback).
+int listen_on(const char* address) {
+  addrinfo hints{};
+  hints.ai_flags = AI_NUMERICHOST;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(address, std::to_string(kPort).c_str(), &hints, &found) != 0) return -1;
+  int fd = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (found->ai_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
+  if (bind(fd, found->ai_addr, found->ai_addrlen) != 0 || listen(fd, 1) != 0) {
+    close(fd);
+    fd = -1;
+  }
+  freeaddrinfo(found);
+  return fd;
 }
 
-TEST(ServerProcess, ListensOnLoopbackOnly) {
+bool has_ipv6_loopback() {
+  const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in6 a{};
+  a.sin6_family = AF_INET6;
+  a.sin6_addr = in6addr_loopback;
+  const bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
+// Either loopback address held by another program: the server says so and exits with 2.
+TEST(ServerProcess, PortTakenOnEitherLoopbackMeansTheLinesAndExitTwo) {
+  for (const char* taken : {"127.0.0.1", "::1"}) {
+    SCOPED_TRACE(taken);
+    const int blocker = listen_on(taken);
+    if (blocker < 0) {
+      ASSERT_STREQ(taken, "::1") << "the IPv4 loopback is always there";
+      ASSERT_FALSE(has_ipv6_loopback());
+      continue;
+    }
+    UserEnv env;
+    ChildProcess server(build_path("bin/orvahost"), {}, env.environment());
+    EXPECT_EQ(server.wait_exit(10), 2);
+    const std::string err = server.stderr_text();
+    EXPECT_EQ(err.rfind("Socket connection successful -", 0), 0u) << err;
+    const std::string shown = std::string(taken) == "::1" ? "[::1]" : taken;
+    EXPECT_NE(err.find("Cannot listen on " + shown + ":18041: Address already in use\n"),
+              std::string::npos)
+        << err;
+    close(blocker);
+  }
+}
+
+// The server listens on the loopback addresses only, on both of them where the machine has IPv6,
+// and answers on each.
+TEST(ServerProcess, ListensOnBothLoopbacksOnly) {
   UserEnv env;
   Server server(env);
   ASSERT_TRUE(server.listening());
   std::ifstream tcp("/proc/net/tcp");
   std::string line;
-  bool found = false;
+  int v4 = 0, v6 = 0;
   while (std::getline(tcp, line)) {
     // local address 0100007F:4679 is 127.0.0.1:18041; state 0A is LISTEN
     if (line.find(":4679 ") != std::string::npos && line.find(" 0A ") != std::string::npos) {
-      found = true;
+      ++v4;
       EXPECT_NE(line.find("0100007F:4679"), std::string::npos) << line;
     }
   }
   std::ifstream tcp6("/proc/net/tcp6");
   while (std::getline(tcp6, line)) {
     if (line.find(":4679 ") != std::string::npos && line.find(" 0A ") != std::string::npos) {
-      found = true;
+      ++v6;
       EXPECT_NE(line.find("00000000000000000000000001000000:4679"), std::string::npos) << line;
     }
   }
-  EXPECT_TRUE(found);
+  EXPECT_EQ(v4, 1);
+  EXPECT_EQ(v6, has_ipv6_loopback() ? 1 : 0);
+  for (const char* address : {"127.0.0.1", "::1"}) {
+    if (std::string(address) == "::1" && !has_ipv6_loopback()) continue;
+    SCOPED_TRACE(address);
+    const HttpReply reply =
+        raw_exchange("GET /?wsdl HTTP/1.1\r\nHost: localhost:18041\r\n\r\n", kPort, address);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_NE(reply.body.find("definitions"), std::string::npos);
+  }
 }
 
 }  // namespace

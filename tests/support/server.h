@@ -12,7 +12,7 @@ namespace orva_test {
 
 constexpr int kPort = 18041;
 
-// True when something accepts connections on 127.0.0.1:port.
+// True when something accepts connections on localhost:port (connect_loopback).
 bool port_open(int port = kPort);
 // Waits up to `seconds` for the port to open (or, with `open` false, to close).
 bool wait_port(bool open, double seconds, int port = kPort);
