@@ -13,6 +13,7 @@
 #include "platform/listen_socket.h"
 #include "platform/socket_io.h"
 #include "platform/stream_socket.h"
+#include "server/caller_check.h"
 #include "server/controller.h"
 #include "server/known_answers.h"
 #include "server/serve_request.h"
@@ -64,6 +65,7 @@ void ping_forever() {
 bool bind_server(struct soap* ctx) {
   ctx->fget = serve_get;
   ctx->fseterror = set_fault_text;
+  install_caller_check(ctx);
   ctx->bind_flags = listening_socket_option();
   TransferLimits limits;
   limits.wait_ms = kTransferMilliseconds;

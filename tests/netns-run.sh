@@ -12,6 +12,11 @@ if [ "$1" = "--probe" ]; then
 fi
 if [ -n "$ORVA_TEST_HOSTS" ]; then
   [ -r "$ORVA_TEST_HOSTS" ] || { echo "netns-run: no hosts file $ORVA_TEST_HOSTS" >&2; exit 1; }
+  if ! unshare "${flags}m" true 2>/dev/null; then
+    echo "netns-run: no private mount namespace here (in a chroot, / must be a mount point)," \
+         "so the test cannot have its own hosts file ($ORVA_TEST_HOSTS)" >&2
+    exit 1
+  fi
   exec unshare "${flags}m" sh -c 'ip link set lo up && mount --bind "$ORVA_TEST_HOSTS" /etc/hosts &&
     exec "$@"' netns-run "$@"
 fi

@@ -88,6 +88,56 @@ std::string items_of(const char* name, int n, double from = 1) {
   return xml + "</" + name + ">";
 }
 
+// A web page can make a browser post to the server (a plain-text POST needs no consent from it),
+// and DNS rebinding gives the page's own host name to the loopback address: a Host that is not
+// the server's, any Origin, and a content type that is not XML are refused before anything is
+// served, a stop request included. SOAP clients' heads pass.
+TEST_F(Hostile, RequestsFromWebPagesAreRefused) {
+  const std::string stop = envelope("<Orva:Server-Stop><iDummy>0</iDummy></Orva:Server-Stop>");
+  struct Case {
+    const char* headers;  // besides Content-Length
+    int status;
+    const char* says;
+  } cases[] = {
+      {"Host: evil.example:18041\r\nContent-Type: text/xml\r\n", 403, "the host 'evil.example"},
+      {"Host: localhost:80\r\nContent-Type: text/xml\r\n", 403, "the host 'localhost:80'"},
+      {"Host: localhost.evil.example\r\nContent-Type: text/xml\r\n", 403, "is not this server"},
+      {"Host: localhost:18041\r\nOrigin: http://evil.example\r\nContent-Type: text/xml\r\n", 403,
+       "from a web page"},
+      {"Host: localhost:18041\r\nOrigin: null\r\nContent-Type: text/xml\r\n", 403,
+       "from a web page"},
+      {"Host: localhost:18041\r\nContent-Type: text/plain\r\n", 415, "'text/plain' is not XML"},
+      {"Host: localhost:18041\r\nContent-Type: application/x-www-form-urlencoded\r\n", 415,
+       "is not XML"},
+      {"Host: localhost:18041\r\nContent-Type: multipart/form-data; boundary=x\r\n", 415,
+       "is not XML"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.headers);
+    const HttpReply reply =
+        raw_exchange(std::string("POST / HTTP/1.1\r\n") + c.headers +
+                     "Content-Length: " + std::to_string(stop.size()) + "\r\n\r\n" + stop);
+    EXPECT_EQ(reply.status, c.status) << reply.head;
+    EXPECT_TRUE(has(reply.body, "<faultcode>SOAP-ENV:Client</faultcode>")) << reply.body;
+    EXPECT_TRUE(has(reply.body, c.says)) << reply.body;
+    EXPECT_TRUE(server_->process().running());
+  }
+  EXPECT_EQ(raw_exchange("GET /?wsdl HTTP/1.1\r\nHost: evil.example\r\n\r\n").status, 403);
+  // What SOAP clients send.
+  for (const char* headers :
+       {"Host: localhost:18041\r\nContent-Type: text/xml; charset=utf-8\r\n",
+        "Host: LOCALHOST\r\nContent-Type: text/xml\r\n",
+        "Host: 127.0.0.1:18041\r\nContent-Type: application/soap+xml\r\n",
+        "Host: [::1]:18041\r\nContent-Type: Text/XML ; charset=UTF-8\r\n", ""}) {
+    SCOPED_TRACE(headers);
+    const HttpReply reply =
+        raw_exchange(std::string("POST / HTTP/1.1\r\n") + headers +
+                     "Content-Length: " + std::to_string(kCount.size()) + "\r\n\r\n" + kCount);
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    EXPECT_TRUE(has(reply.body, "<iCount>1</iCount>")) << reply.body;
+  }
+}
+
 TEST_F(Hostile, NegativeForecastLengthIsSizedByTheSpan) {
   // iForecastLen between -iInputLen and 0: the time stamps buffer holds the span only, so only the
   // first span time stamps of the request reach the library.
