@@ -36,11 +36,29 @@ void match_parameters_by_local_name(struct soap* ctx) {
   ctx->error = SOAP_OK;
 }
 
+// Reads the start of the request's Envelope. A message whose root element is no Envelope, or an
+// Envelope in another namespace than SOAP 1.1's (SOAP 1.2, say), is a version mismatch, answered
+// in SOAP 1.1.
+bool read_envelope_start(struct soap* ctx) {
+  ctx->tag[0] = '\0';
+  const int status = soap_envelope_begin_in(ctx);
+  if (status == SOAP_OK && ctx->version != 0) return true;
+  // The toolkit reads XML whose root is no envelope as a plain XML message (no version), or ends
+  // the read with the request's own method as the error; a root element was read in both cases,
+  // where a message that ended or failed before it has none.
+  const bool mismatch = status == SOAP_VERSIONMISMATCH || status == SOAP_OK ||
+                        (status == ctx->status && ctx->tag[0] && !message_input_ended(ctx));
+  if (!mismatch) return false;
+  ctx->error = SOAP_VERSIONMISMATCH;
+  ctx->version = 1;
+  return false;
+}
+
 }  // namespace
 
 int serve_request(struct soap* ctx) {
   soap_begin(ctx);
-  bool read = soap_begin_recv(ctx) == SOAP_OK && soap_envelope_begin_in(ctx) == SOAP_OK &&
+  bool read = soap_begin_recv(ctx) == SOAP_OK && read_envelope_start(ctx) &&
               soap_recv_header(ctx) == SOAP_OK;
   // No Header is written: whatever the request's Header held is not echoed.
   ctx->header = nullptr;

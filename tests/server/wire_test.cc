@@ -171,18 +171,31 @@ TEST_F(Wire, ArrayWithoutDimensionReadsItsItems) {
   EXPECT_TRUE(has(env_.read_fake_log(), "in=[1.5,2.5,3.5]")) << env_.read_fake_log();
 }
 
-TEST_F(Wire, PostsWithoutAnEnvelopeAreDroppedAndTheServerGoesOn) {
-  // The toolkit takes a POST without a SOAP 1.1 envelope for a plain POST and closes the
-  // connection without an answer.
-  const std::string cases[] = {
-      "hello there",
+// A message whose root is no SOAP 1.1 Envelope gets the VersionMismatch fault, in SOAP 1.1; bytes
+// that are no XML at all are dropped. The server goes on either way.
+TEST_F(Wire, MessagesThatAreNoSoap11EnvelopeGetTheVersionMismatchFault) {
+  const std::string body = "<Body>" + kCount + "</Body>";
+  const std::string mismatches[] = {
+      "<a/>",
+      "<?xml version=\"1.0\"?><x:Other xmlns:x=\"urn:other\">" + kCount + "</x:Other>",
+      "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\" "
+      "xmlns:Orva=\"http://localhost:18041\"><e:Body>" +
+          kCount + "</e:Body></e:Envelope>",
       "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"urn:other\"><e:Body>" + kCount +
           "</e:Body></e:Envelope>",
+      "<Envelope>" + body + "</Envelope>",
   };
-  for (const std::string& request : cases) {
-    EXPECT_NE(post(request).status, 200) << request;
+  for (const std::string& request : mismatches) {
+    const HttpReply reply = post(request);
+    EXPECT_EQ(reply.status, 500) << request;
+    EXPECT_TRUE(has(reply.body, "<faultcode>SOAP-ENV:VersionMismatch</faultcode>"))
+        << request << ": " << reply.body;
+    EXPECT_TRUE(has(reply.body, "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""))
+        << reply.body;
     EXPECT_EQ(post(envelope(kCount)).status, 200) << "after " << request;
   }
+  EXPECT_NE(post("hello there").status, 200);
+  EXPECT_EQ(post(envelope(kCount)).status, 200) << "after text that is no XML";
 }
 
 TEST_F(Wire, ChildrenInAnyOrderExtrasSkippedMissingDefaulted) {
