@@ -170,8 +170,10 @@ class EnvelopeScanner {
           break;
         case State::kQuotedValue: {
           const void* q = std::memchr(p, quote_, static_cast<std::size_t>(end - p));
+          const char* value_end = q ? static_cast<const char*>(q) : end;
+          value_bytes_ += static_cast<std::size_t>(value_end - p);
           if (!q) return Verdict::kGood;
-          p = static_cast<const char*>(q) + 1;
+          p = value_end + 1;
           state_ = State::kInTag;
           break;
         }
@@ -180,6 +182,7 @@ class EnvelopeScanner {
             state_ = State::kInTag;
             continue;
           }
+          ++value_bytes_;
           ++p;
           break;
       }
@@ -189,6 +192,14 @@ class EnvelopeScanner {
 
   // Whether the end tag of the message's outermost element has been scanned.
   bool closed() const { return closed_; }
+
+  // The bytes of attribute values scanned since the last call: the toolkit holds an attribute's
+  // value while it reads its element, so they count against the message's budget.
+  std::size_t take_value_bytes() {
+    const std::size_t n = value_bytes_;
+    value_bytes_ = 0;
+    return n;
+  }
 
   // Whether the scanner stands between markup, as right after an item's end tag.
   bool in_text() const { return state_ == State::kText; }
@@ -358,8 +369,9 @@ class EnvelopeScanner {
   }
 
   State state_ = State::kText;
-  int namespaces_ = 0;  // in the whole message
-  int attributes_ = 0;  // in the current start tag
+  int namespaces_ = 0;           // in the whole message
+  int attributes_ = 0;           // in the current start tag
+  std::size_t value_bytes_ = 0;  // of attribute values, since take_value_bytes
   struct Name {
     std::string text;
     std::size_t length;
@@ -466,7 +478,12 @@ int scan(struct soap* soap, Rules* r, const char* bytes, std::size_t n) {
     r->phase = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ? Phase::kHead : Phase::kXml;
   }
   if (r->phase != Phase::kXml) return SOAP_OK;
-  return judge(soap, r, r->scanner.scan(p, end));
+  const int verdict = judge(soap, r, r->scanner.scan(p, end));
+  if (verdict != SOAP_OK) return verdict;
+  const std::size_t values = r->scanner.take_value_bytes();
+  if (values && !charge_message_budget(soap, values))
+    return refuse(soap, r, SOAP_OCCURS, "Attribute values beyond the message's budget");
+  return SOAP_OK;
 }
 
 int begin_message(struct soap* soap) {

@@ -13,6 +13,8 @@ namespace orva {
 namespace {
 
 constexpr std::int64_t kParamSlack = 1000;
+// The most input positions that a request may leave out (the fill value stands in for them).
+constexpr std::int64_t kMostUnsentInputs = 64 * 1024;
 
 std::int64_t count_of(const DoubleArray& a) { return a.__ptr && a.__size > 0 ? a.__size : 0; }
 
@@ -29,11 +31,27 @@ bool fill_array(DoubleArray* a, const std::vector<double>& values) {
   return true;
 }
 
+// Whether the request stays within the solver's own limits: its counts of input and output
+// series, its input length and, for a solver that forecasts, its forecast length. The library
+// refuses anything beyond them, so nothing is sized for such a request.
+bool within_solver_limits(const char* sSolver, const Orva__CalcInput& input, int max_forecast) {
+  return input.iNumInputs <= NXSolverMaxNumInputs(sSolver) &&
+         input.iNumOutputs <= NXSolverMaxNumOutputs(sSolver) &&
+         input.iInputLen <= NXSolverMaxInputLen(sSolver) &&
+         (max_forecast < 0 || input.iForecastLen <= max_forecast);
+}
+
 void serve(struct soap* soap, bool update, const char* sSolver, const Orva__CalcInput& input,
            Orva__CalcOutput* result) {
   const ForecastSizes n =
       forecast_sizes(input.iNumInputs, input.iInputLen, input.iNumOutputs, input.iForecastLen);
-  const bool target = NXSolverMaxForecastLen(sSolver) < 0;
+  const int max_forecast = NXSolverMaxForecastLen(sSolver);
+  const bool target = max_forecast < 0;
+  if (!within_solver_limits(sSolver, input, max_forecast)) return;
+  // Every buffer is sized from the input length, which a request that does not carry its input
+  // values could set to anything for a few bytes: input positions that the request leaves to the
+  // fill value are few, or the request is not served.
+  if (n.inputs - count_of(input.vdInputMatrix) > kMostUnsentInputs) return;
   const std::int64_t model_len = NXSolverMaxBufferLen(sSolver, input.iNumInputs, input.iInputLen,
                                                       input.iNumOutputs, input.iForecastLen);
   const std::int64_t param_len = NXSolverMaxParamLen(sSolver, input.iNumInputs, input.iInputLen,

@@ -35,7 +35,7 @@ std::string script(const std::string& behaviour) {
          "solver TwoOut 1 1 1 1000 1 7 2 2 0 0\n"                                     // 2
          "solver NoOut 1 1 1 1000 1 7 1 0 0 0\n"                                      // 3
          "solver NoInputs 1 1 1 1000 1 0 1 1 0 0\n"                                   // 4
-         "solver Four 1 2 1 1000 1 4 1 1 0 0\n"                                       // 5
+         "solver Four 2 2 1 1000 1 4 1 1 0 0\n"                                       // 5
          "solver One 1 1 1 1000 1 1 1 1 0 0\n"                                        // 6
          "solver Walk 1 1 3 1000 1 7 1 1 0 0\n"                                       // 7
          + long_name + behaviour + "\n";

@@ -116,6 +116,16 @@ TEST(MessageBudget, AllArraysAndTextsOfOneMessageShareIt) {
       {"a text of 10 KiB and 1500 values", text_10k + items("vdOutputMatrix", 1500), false},
       {"two texts of 10 KiB",
        text_10k + "<sSeriesNames>" + std::string(10 * 1024, 'n') + "</sSeriesNames>", false},
+      {"an attribute value of 10 KiB",
+       "<sModelParam a=\"" + std::string(10 * 1024, 'a') + "\">p</sModelParam>", true},
+      {"an attribute value of 20 KiB",
+       "<sModelParam a=\"" + std::string(20 * 1024, 'a') + "\">p</sModelParam>", false},
+      {"an unquoted attribute value of 20 KiB",
+       "<sModelParam a=" + std::string(20 * 1024, 'a') + ">p</sModelParam>", false},
+      {"attribute values of 10 KiB and 1500 values",
+       "<sModelParam a=\"" + std::string(10 * 1024, 'a') + "\">p</sModelParam>" +
+           items("vdOutputMatrix", 1500),
+       false},
       {"a dimension beyond the budget, one item",
        "<vdOutputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[5000]\">"
        "<item>1</item></vdOutputMatrix>",

@@ -118,7 +118,7 @@ TEST_F(Forecast, KnownOutputsReachTheLibraryOnlyForTargetSolvers) {
     std::vector<double> expected;  // output buffer as the library received it
   } cases[] = {
       {"predictor ignores real outputs", "Alpha", 1, ramp(15, 100), infs(15)},
-      {"filter ignores real outputs", "Smooth", 1, ramp(15, 100), infs(15)},
+      {"filter ignores real outputs", "Smooth", 1, ramp(10, 100), infs(10)},
       {"target takes the first iInputLen of 15", "Fit", 1, ramp(15, 100),
        join(ramp(10, 100), infs(5))},
       {"target with only 4 known values", "Fit", 1, ramp(4, 100), join(ramp(4, 100), infs(11))},
@@ -129,7 +129,7 @@ TEST_F(Forecast, KnownOutputsReachTheLibraryOnlyForTargetSolvers) {
     Request r;
     r.solver = c.solver;
     r.outputs = c.outputs;
-    r.horizon = std::string(c.solver) == "Smooth" ? 5 : 5;
+    r.horizon = std::string(c.solver) == "Smooth" ? 0 : 5;  // a filter forecasts nothing
     r.in = ramp(10);
     r.out = c.out;
     r.var = c.out;

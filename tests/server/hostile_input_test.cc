@@ -67,7 +67,14 @@ TEST_F(Hostile, AbsurdSizesAreAnsweredEmptyWithoutCallingTheLibrary) {
       {"INT_MAX everywhere", INT_MAX, INT_MAX, INT_MAX, INT_MAX},
       {"INT_MIN everywhere", INT_MIN, INT_MIN, INT_MIN, INT_MIN},
       {"INT_MIN outputs over a positive span", 1, 10, INT_MIN, 5},
+      // Within the budget, beyond the solver's own limits or the values sent: a request of a
+      // kilobyte must not make the server size and fill hundreds of megabytes.
+      {"forecast length beyond the solver's", 1, 10, 1, 60000000},
+      {"more input series than the solver takes", 8, 10, 1, 5},
+      {"more outputs than the solver makes", 1, 10, 3, 5},
+      {"input length of millions without its values", 7, 10000000, 2, 5},
   };
+  const long peak_before = peak_resident_kb(server_->process().pid());
   for (const Case& c : cases) {
     env_.clear_fake_log();
     const std::string request = forecast(c.inputs, c.len, c.outputs, c.horizon);
@@ -77,6 +84,8 @@ TEST_F(Hostile, AbsurdSizesAreAnsweredEmptyWithoutCallingTheLibrary) {
     EXPECT_FALSE(has(env_.read_fake_log(), "NXSolverCalculateForecasts")) << c.what;
     expect_alive(c.what);
   }
+  const long grown = peak_resident_kb(server_->process().pid()) - peak_before;
+  EXPECT_LT(grown, 16 * 1024) << "peak kB grown: " << grown;
 }
 
 std::string items_of(const char* name, int n, double from = 1) {

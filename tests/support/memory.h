@@ -8,6 +8,8 @@ namespace orva_test {
 
 // The resident memory of a process, in kilobytes.
 long resident_kb(pid_t pid);
+// The most resident memory that the process has had so far, in kilobytes.
+long peak_resident_kb(pid_t pid);
 
 }  // namespace orva_test
 
