@@ -201,6 +201,11 @@ std::string relative_from_here(const std::string& path) {
 // The registered path is run only when nobody but the caller can have written it: the value and
 // every folder from the settings root down are the caller's and writable by nobody else, with no
 // symbolic link on the way. A relative path is never run.
+std::string folder_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// The registered value, the program it names and every folder above either must be the user's (or
+// root's) and writable by nobody else: another user could otherwise have the library run their
+// program as this user.
 TEST_F(LinkLoadTest, ARegisteredPathThatAnotherUserCouldHaveWrittenIsNotRun) {
   const bool can_give_away = geteuid() == 0;
   struct Case {
@@ -243,6 +248,24 @@ TEST_F(LinkLoadTest, ARegisteredPathThatAnotherUserCouldHaveWrittenIsNotRun) {
          return can_give_away && owner(e.config_home() + "/Zentor/Orva");
        },
        0},
+      {"program writable by others",
+       [&](const UserEnv&, const Launcher& l) { return mode(l.path(), 0757); }, 0},
+      {"program's folder writable by the group",
+       [&](const UserEnv&, const Launcher& l) { return mode(folder_of(l.path()), 0770); }, 0},
+      {"program of another user",
+       [&](const UserEnv&, const Launcher& l) { return can_give_away && owner(l.path()); }, 0},
+      {"program's folder of another user",
+       [&](const UserEnv&, const Launcher& l) {
+         return can_give_away && owner(folder_of(l.path()));
+       },
+       0},
+      {"program registered through a symbolic link in a private folder",
+       [](const UserEnv& e, const Launcher& l) {
+         const std::string link = e.root().file("server link");
+         register_server_path(e, link);
+         return symlink(l.path().c_str(), link.c_str()) == 0;
+       },
+       1},
       {"a relative path",
        [](const UserEnv& e, const Launcher& l) {
          register_server_path(e, relative_from_here(l.path()));
