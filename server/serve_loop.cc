@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "contract/crew.h"
@@ -11,6 +12,7 @@
 #include "contract/transfer.h"
 #include "contract/wsdl.h"
 #include "platform/listen_socket.h"
+#include "platform/port_holder.h"
 #include "platform/socket_io.h"
 #include "platform/stream_socket.h"
 #include "server/caller_check.h"
@@ -96,8 +98,10 @@ bool bind_server(struct soap* ctx) {
   }
   std::fprintf(stderr, "Socket connection successful %d\n", static_cast<int>(s));
   if (failed_at) {
-    std::fprintf(stderr, "Cannot listen on %s:%d: %s\n", failed_at, kServerPort,
-                 error ? socket_error_text(error) : "no such address");
+    const std::string holder = loopback_port_holder(kServerPort);
+    const std::string held = holder.empty() ? "" : " (the port is held by " + holder + ")";
+    std::fprintf(stderr, "Cannot listen on %s:%d: %s%s\n", failed_at, kServerPort,
+                 error ? socket_error_text(error) : "no such address", held.c_str());
     return false;
   }
   // A connection reaches the serve loop with its request, not before: no pass waits for a

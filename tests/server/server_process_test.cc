@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -133,7 +134,11 @@ TEST(ServerProcess, PortTakenOnEitherLoopbackMeansTheLinesAndExitTwo) {
     const std::string err = server.stderr_text();
     EXPECT_EQ(err.rfind("Socket connection successful -", 0), 0u) << err;
     const std::string shown = std::string(taken) == "::1" ? "[::1]" : taken;
-    EXPECT_NE(err.find("Cannot listen on " + shown + ":18041: Address already in use\n"),
+    // The blocker is this test's: the port is held by the user who runs it.
+    const passwd* me = getpwuid(geteuid());
+    ASSERT_NE(me, nullptr);
+    EXPECT_NE(err.find("Cannot listen on " + shown + ":18041: Address already in use (the port " +
+                       "is held by " + me->pw_name + ")\n"),
               std::string::npos)
         << err;
     close(blocker);

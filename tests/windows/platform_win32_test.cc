@@ -18,6 +18,7 @@
 #include "platform/listen_socket.h"
 #include "platform/load_hook.h"
 #include "platform/module_path.h"
+#include "platform/port_holder.h"
 #include "platform/program_launch.h"
 #include "platform/program_path.h"
 #include "platform/settings_store.h"
@@ -185,7 +186,16 @@ TEST(StreamSocket, ConnectsToALoopbackListenerAndReportsARefusal) {
   getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
   const int port = ntohs(address.sin_port);
 
+  // Who holds a port is asked of the system's table of listeners, whose owning processes Wine
+  // does not tell (its sockets live in its own server process): here it need only not fail.
+  (void)orva::loopback_port_holder(port);
+
   std::vector<orva::SocketAddress> addresses;
+  // "localhost" is the IPv4 loopback first, then the IPv6 one, whatever the resolver says.
+  ASSERT_EQ(orva::resolve_stream_addresses("LocalHost", port, &addresses), 0);
+  ASSERT_EQ(addresses.size(), 2u);
+  EXPECT_EQ(reinterpret_cast<const sockaddr*>(addresses[0].bytes)->sa_family, AF_INET);
+  EXPECT_EQ(reinterpret_cast<const sockaddr*>(addresses[1].bytes)->sa_family, AF_INET6);
   ASSERT_EQ(orva::resolve_stream_addresses("127.0.0.1", port, &addresses), 0);
   ASSERT_FALSE(addresses.empty());
   int error = 0;
@@ -205,7 +215,19 @@ TEST(StreamSocket, ConnectsToALoopbackListenerAndReportsARefusal) {
   EXPECT_EQ(orva::kSendFlags, 0);
 }
 
-TEST(ListenSocket, IsExclusive) { EXPECT_EQ(orva::listening_socket_option(), SO_EXCLUSIVEADDRUSE); }
+// Exclusive, and so on the IPv6 loopback too: a second listener on its port is refused.
+TEST(ListenSocket, IsExclusive) {
+  EXPECT_EQ(orva::listening_socket_option(), SO_EXCLUSIVEADDRUSE);
+  orva::SocketHandle first = 0, second = 0;
+  int error = 0;
+  const orva::LoopbackListen got = orva::listen_on_ipv6_loopback(18077, 4, &first, &error);
+  if (got == orva::LoopbackListen::kNoAddress) return;  // a system without IPv6
+  ASSERT_EQ(got, orva::LoopbackListen::kListening) << error;
+  EXPECT_EQ(orva::listen_on_ipv6_loopback(18077, 4, &second, &error),
+            orva::LoopbackListen::kFailed);
+  EXPECT_EQ(error, WSAEADDRINUSE);
+  closesocket(static_cast<SOCKET>(first));
+}
 
 std::atomic<int> g_sequence_runs{0};
 const orva::LoadHook kHook{[]() noexcept {

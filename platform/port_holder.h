@@ -1,0 +1,15 @@
+// Who holds a loopback port: for the server's message when another program listens there first.
+#ifndef ORVA_PLATFORM_PORT_HOLDER_H
+#define ORVA_PLATFORM_PORT_HOLDER_H
+
+#include <string>
+
+namespace orva {
+
+// The name of the user whose socket listens on `port` of a loopback (or every) address, or their
+// number where the name is not known; empty when no listener is found or the system cannot tell.
+std::string loopback_port_holder(int port);
+
+}  // namespace orva
+
+#endif  // ORVA_PLATFORM_PORT_HOLDER_H
