@@ -27,7 +27,8 @@ const char kPluginId[] = "orva-message-rules";
 // A body of this many bytes or more holds arrays that a crew reads (parallel_items.h).
 constexpr std::uint64_t kLargeBodyBytes = std::uint64_t{64} << 10;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// The toolkit's blanks: every byte from 0 to 32.
+bool is_blank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Counts namespace declarations and attributes, and finds id attributes, in the bytes of one XML
 // message as they arrive, chunk by chunk, with just enough of XML's syntax to find start tags:
@@ -55,6 +56,10 @@ class EnvelopeScanner {
           break;
         }
         case State::kMarkup:
+          if (is_blank(*p)) {  // the toolkit passes over blanks after "<"
+            ++p;
+            break;
+          }
           if (depth_ > 2 && fast_forward_item(&p, end)) break;
           if (*p == '/') {  // an end tag
             if (depth_ > 0 && --depth_ == 0) closed_ = true;
@@ -63,11 +68,13 @@ class EnvelopeScanner {
             ++p;
           } else if (*p == '?') {
             state_ = State::kInstruction;
-            previous_ = 0;
             ++p;
           } else if (*p == '!') {
             state_ = State::kBang;
-            bang_len_ = 0;
+            ++p;
+          } else if (*p == '%') {
+            nest_ = 1;
+            state_ = State::kNested;
             ++p;
           } else {
             state_ = State::kElementName;
@@ -84,37 +91,71 @@ class EnvelopeScanner {
           state_ = State::kText;
           break;
         }
-        case State::kInstruction:  // up to "?>"
-          if (*p == '>' && previous_ == '?') state_ = State::kText;
-          previous_ = *p++;
-          break;
-        case State::kBang: {
-          static const char kCdata[] = "[CDATA[";
-          bang_[bang_len_++] = *p++;
-          if (bang_len_ == 2 && bang_[0] == '-' && bang_[1] == '-') {
-            state_ = State::kComment;
-            tail_ = 0;
-          } else if (std::memcmp(bang_, kCdata, bang_len_) == 0) {
-            if (bang_len_ == sizeof kCdata - 1) {
-              state_ = State::kCdata;
-              tail_ = 0;
-            }
-          } else if (!(bang_len_ == 1 && bang_[0] == '-')) {
-            state_ = bang_[bang_len_ - 1] == '>' ? State::kText : State::kSkipToClose;
-          }
+        // Markup that is no element ends as the toolkit ends it. An instruction ends at its first
+        // "?", a comment at its first "--", and either then at the next ">" not matched by a "<"
+        // after it; "<![" starts character data at the next "[", which ends at "]]>"; anything
+        // else after "<!" (a declaration) or "<%" ends at the ">" that matches its "<".
+        case State::kInstruction: {
+          const void* q = std::memchr(p, '?', static_cast<std::size_t>(end - p));
+          if (!q) return Verdict::kGood;
+          p = static_cast<const char*>(q) + 1;
+          nest_ = 1;
+          state_ = State::kNested;
           break;
         }
-        case State::kComment:  // up to "-->"
-        case State::kCdata: {  // up to "]]>"
-          const char mark = state_ == State::kComment ? '-' : ']';
-          if (*p == '>' && tail_ >= 2) {
-            state_ = State::kText;
+        case State::kBang:
+          nest_ = 1;
+          if (*p == '[') {
+            state_ = State::kCdataStart;
+            ++p;
+          } else if (*p == '-') {
+            state_ = State::kBangDash;
+            ++p;
           } else {
-            tail_ = *p == mark ? tail_ + 1 : 0;
+            state_ = State::kNested;  // this byte counts
+          }
+          break;
+        case State::kBangDash:
+          if (*p == '-') {
+            state_ = State::kComment;
+            tail_ = 0;
+            ++p;
+          } else {
+            state_ = State::kNested;  // this byte counts
+          }
+          break;
+        case State::kComment:  // up to the first "--"
+          if (*p == '-' && tail_ == 1) {
+            state_ = State::kNested;
+          } else {
+            tail_ = *p == '-' ? 1 : 0;
           }
           ++p;
           break;
+        case State::kNested:
+          if (*p == '<') {
+            ++nest_;
+          } else if (*p == '>' && --nest_ <= 0) {
+            state_ = State::kText;
+          }
+          ++p;
+          break;
+        case State::kCdataStart: {
+          const void* open = std::memchr(p, '[', static_cast<std::size_t>(end - p));
+          if (!open) return Verdict::kGood;
+          p = static_cast<const char*>(open) + 1;
+          state_ = State::kCdata;
+          tail_ = 0;
+          break;
         }
+        case State::kCdata:  // up to "]]>"
+          if (*p == '>' && tail_ >= 2) {
+            state_ = State::kText;
+          } else {
+            tail_ = *p == ']' ? tail_ + 1 : 0;
+          }
+          ++p;
+          break;
         case State::kElementName:
           if (is_blank(*p) || *p == '>' || *p == '/') {
             if (!element_named()) return Verdict::kSecondBodyElement;
@@ -318,7 +359,10 @@ class EnvelopeScanner {
     kSkipToClose,
     kInstruction,
     kBang,
+    kBangDash,
     kComment,
+    kNested,
+    kCdataStart,
     kCdata,
     kElementName,
     kInTag,
@@ -389,10 +433,8 @@ class EnvelopeScanner {
   bool closing_ = false;      // the start tag ends with "/>"
   char name_[64] = {};        // the first bytes of the current attribute name
   std::size_t name_len_ = 0;
-  char bang_[8] = {};
-  std::size_t bang_len_ = 0;
+  int nest_ = 0;  // "<" not yet matched by ">" in markup that is no element
   int tail_ = 0;  // marks seen in a row before a possible end of a comment or CDATA section
-  char previous_ = 0;
   char quote_ = 0;
 };
 

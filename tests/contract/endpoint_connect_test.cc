@@ -79,9 +79,9 @@ class OneShotServer {
         "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n"
         "Content-Length: " +
         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    ++served_;  // before the client can have the answer
     send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
     close(fd);
-    ++served_;
   }
 
   int listener_ = -1;

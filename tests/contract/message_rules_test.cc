@@ -162,6 +162,12 @@ TEST(EnvelopeBound, CountsTheSameHoweverTheBytesAreSplit) {
   names_121 += "/>";
   const std::string array = items("vdOutputMatrix", 3);
   const std::string typed = typed_items("vdOutputMatrix", 40);
+  // Declarations that only a byte below 32 separates: the toolkit's blanks are all of them.
+  std::string hidden_declarations = "<x";
+  for (int i = 0; i < 65; ++i)
+    hidden_declarations +=
+        "\x01xmlns:q" + std::to_string(i) + "=\"urn:q" + std::to_string(i) + "\"";
+  hidden_declarations += "/>";
   const struct {
     const char* what;
     std::string answer;
@@ -185,6 +191,17 @@ TEST(EnvelopeBound, CountsTheSameHoweverTheBytesAreSplit) {
               "SOAP-ENC:arrayType=\"xsd:double[1]\"><item>1</item></vdOutputMatrix>"),
        false},
       {"a name that starts with id", answer("<x idea=\"a\" xid=\"b\"/>" + array), true},
+      // Markup ends where the toolkit ends it, so nothing that it reads hides in a gap.
+      {"declarations after control bytes", answer(hidden_declarations + array), false},
+      {"a blank after \"<\" before a second element in the Body", answer(array, "", "< x/>"),
+       false},
+      {"an instruction ends at its first \"?\"",
+       answer("<?a?b><x id=\"a1\" href=\"#a2\"/><z q=\"?>\"/>" + array), false},
+      {"a comment ends at its first \"--\"", answer("<!-- -- ><x id=\"a\"/> -->" + array), false},
+      {"\"<![\" starts character data at the next \"[\"",
+       answer("<y><![x[<x id='1'/>]]></y>" + array), true},
+      {"a declaration ends at the \">\" that matches its \"<\"",
+       answer("<!D <x" + attributes_65 + "/> >" + array), true},
       {"ordinary answer", answer(array), true},
       {"nested and empty elements", answer("<x/><y a='/'><z/><w></w></y>" + array), true},
       {"a second element in the Body", answer(array, "", "<Orva:CalcOutput/>"), false},

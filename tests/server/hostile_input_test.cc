@@ -147,6 +147,25 @@ TEST_F(Hostile, RequestsFromWebPagesAreRefused) {
   }
 }
 
+// Markup hidden from the envelope guard where it ends an instruction or a comment otherwise than
+// the toolkit does: a forward chain of references, which the toolkit resolves after the whole
+// message has come, without a time limit, is seen and refused as it arrives.
+TEST_F(Hostile, ReferencesHiddenInMarkupGapsAreRefused) {
+  for (const char* open : {"<?a?b>", "<!-- -- >"}) {
+    SCOPED_TRACE(open);
+    std::string chain = open;
+    for (int i = 0; i < 2000; ++i)
+      chain += "<x id=\"a" + std::to_string(i) + "\" href=\"#a" + std::to_string(i + 1) +
+               "\" xsi:type=\"xsd:int\"/>";
+    chain += "<z q=\"?> -->\"/>";
+    const HttpReply reply =
+        post(envelope("<Orva:Solvers-Count>" + chain + "<iDummy>0</iDummy></Orva:Solvers-Count>"));
+    EXPECT_EQ(reply.status, 500) << reply.body.substr(0, 400);
+    EXPECT_TRUE(has(reply.body, "Multi-referenced data")) << reply.body.substr(0, 400);
+    expect_alive("a hidden chain of references");
+  }
+}
+
 TEST_F(Hostile, NegativeForecastLengthIsSizedByTheSpan) {
   // iForecastLen between -iInputLen and 0: the time stamps buffer holds the span only, so only the
   // first span time stamps of the request reach the library.
