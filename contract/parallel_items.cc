@@ -145,7 +145,8 @@ class BatchReader {
       }
       std::size_t stop = now->size;
       if (!hand_over(*now, &stop)) return false;
-      if (stop != now->size || last) return hand_back(*now, stop, *later);
+      if (stop != now->size || last || (!holding_ && !may_continue(*later)))
+        return hand_back(*now, stop, *later);
       if (!pass_plain(*now, now->size + later->size)) return false;
       std::swap(now, later);
     }
@@ -185,13 +186,28 @@ class BatchReader {
     return pass_plain(text, text.size, received);
   }
 
+  // Whether the bytes of `text` after its last whole item may begin a plain item. Where they do
+  // not, the plain items end there, and no byte still to come can change that.
+  bool may_continue(const Text& text) const {
+    const char* const base = text.data.get();
+    const char* const end = base + text.size;
+    const std::size_t from = last_item_end(text);
+    if (from < text.size) return may_begin_plain_item(base + from, end, typed_);
+    // The text ends with an item, or no item ends near its end: then all of it is one item or
+    // none (a plain item is never longer than kMostCarried).
+    if (text.size >= kItemEndLen && std::memcmp(end - kItemEndLen, kItemEnd, kItemEndLen) == 0)
+      return true;
+    return text.size <= kMostCarried && may_begin_plain_item(base, end, typed_);
+  }
+
   // Receives into `text` until it holds `target` bytes or the message has no more to come, as
   // the toolkit receives into its own buffer: through the receive step, every piece seen by the
   // message rules. An input that fails ends the reading (the message cannot be read to its end
-  // either way).
+  // either way). Where the plain items are seen to end, it receives no more: in a message of
+  // undeclared length the rest may only come when the sender has its answer.
   bool fill(Text* text, std::size_t target) {
     text->reserve(target + sizeof soap_->buf);
-    while (text->size < target && more_to_come()) {
+    while (text->size < target && more_to_come() && (holding_ || may_continue(*text))) {
       char* const into = text->data.get() + text->size;
       std::size_t room = text->capacity - text->size;
       if (holding_ && !receiving_again(soap_)) room = std::min(room, message_body_to_come(soap_));

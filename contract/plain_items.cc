@@ -1,5 +1,6 @@
 #include "contract/plain_items.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "contract/double_text.h"
@@ -18,7 +19,24 @@ bool starts_with(const char* p, const char* end, const char (&text)[N]) {
   return static_cast<std::size_t>(end - p) >= N - 1 && std::memcmp(p, text, N - 1) == 0;
 }
 
+// Whether [p, end) and `text` agree on their common length; *past is set to where `text` ends
+// in [p, end), or null when [p, end) ends before it.
+template <std::size_t N>
+bool agrees_with(const char* p, const char* end, const char (&text)[N], const char** past) {
+  const std::size_t n = std::min(static_cast<std::size_t>(end - p), N - 1);
+  *past = n == N - 1 ? p + n : nullptr;
+  return std::memcmp(p, text, n) == 0;
+}
+
 }  // namespace
+
+bool may_begin_plain_item(const char* p, const char* end, bool typed) {
+  while (p < end && is_blank(*p)) ++p;
+  const char* past = nullptr;
+  if (!agrees_with(p, end, kItemName, &past)) return false;
+  if (!past || past == end || *past == '>') return true;
+  return typed && agrees_with(past, end, kItemType, &past);
+}
 
 const char* after_item_end(const char* p, const char* end) {
   while (static_cast<std::size_t>(end - p) >= kItemEndLen) {

@@ -20,6 +20,11 @@ bool plain_type_prefixes_bound(struct soap* soap);
 std::size_t read_plain_items(const char* p, const char* end, bool typed, double* out,
                              std::size_t room, const char** stop);
 
+// Whether the text [p, end), which holds no whole item, may be the start of an item of the forms
+// below: false once its bytes leave those forms (a reader waiting for the rest of a plain item
+// would wait for nothing).
+bool may_begin_plain_item(const char* p, const char* end, bool typed);
+
 // Where the first "</item>" at or after `p` ends, or `end` when none does before it.
 const char* after_item_end(const char* p, const char* end);
 

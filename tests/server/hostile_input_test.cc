@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -337,6 +338,37 @@ TEST_F(Hostile, RequestCutShortByAHalfCloseGetsTheServerFault) {
   EXPECT_TRUE(has(answer, "<faultcode>SOAP-ENV:Server</faultcode>")) << answer;
   EXPECT_TRUE(has(answer, "<faultstring>Unexpected end of input</faultstring>")) << answer;
   expect_alive("a half-closed request");
+}
+
+// A broken item in a large array of a request of undeclared length, the connection left open:
+// the reader of large arrays stops where the plain items end, as the toolkit's reader does, and
+// the fault comes without waiting for bytes that the sender will not send before its answer.
+TEST_F(Hostile, ABrokenItemInALargeArrayOfUndeclaredLengthIsRefusedAtOnce) {
+  for (const int items : {3000, 20000}) {
+    SCOPED_TRACE(items);
+    std::string array = items_of("vdInputMatrix", items);
+    array.resize(array.size() - std::string("</vdInputMatrix>").size());
+    const std::string whole = forecast(1, items, 1, 5, array + "<item a>");
+    const std::string cut = whole.substr(0, whole.find("<item a>") + 8);
+    const std::string request =
+        "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/xml\r\n\r\n" + cut;
+    const int fd = connect_loopback();
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    // Well within the transfer time (10 s), which a reader waiting for more would wait out.
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 5000), 1) << "no answer within 5 s";
+    std::string answer;
+    char chunk[4096];
+    ssize_t n;
+    while (poll(&p, 1, 1000) == 1 && (n = recv(fd, chunk, sizeof chunk, 0)) > 0)
+      answer.append(chunk, static_cast<size_t>(n));
+    close(fd);
+    EXPECT_TRUE(has(answer, "HTTP/1.1 500")) << answer.substr(0, 300);
+    EXPECT_TRUE(has(answer, "<faultcode>SOAP-ENV:Client</faultcode>")) << answer;
+    expect_alive("a broken item");
+  }
 }
 
 // Each broken message is a case of its own: several of them stall the one-at-a-time server until
