@@ -1,6 +1,7 @@
 // Fuzz target: OrvaLink's answer reader. The first byte of an input picks one of the 21
 // operations, the rest is the server's answer (HTTP head and all), read by that operation's
-// generated client-side deserialisation on a context set up as OrvaLink sets up its own.
+// generated client-side deserialisation on a context set up as OrvaLink sets up its own, from a
+// socket through its transfer steps.
 #include <cstddef>
 #include <cstdint>
 
@@ -70,9 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orva::bind_service_namespaces(&ns, orva::kDefaultEndpoint);
   struct soap ctx;
   orva::endpoint_setup(&ctx, &ns);
-  orva_fuzz::ByteStream in{data + 1, size - 1};
-  orva_fuzz::attach(&ctx, &in);
-  read_answer(&ctx, data[0]);
+  if (orva_fuzz::attach(&ctx, data + 1, size - 1)) {
+    read_answer(&ctx, data[0]);
+    orva_fuzz::detach(&ctx);
+  }
   soap_destroy(&ctx);
   soap_end(&ctx);
   soap_done(&ctx);
