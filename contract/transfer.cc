@@ -64,6 +64,7 @@ struct Transfer {
   std::size_t taken = 0;  // from the sockets, over the context's life
   // A listening socket that the accept step serves beside the context's own (accept_also_from).
   SOAP_SOCKET more_listener = SOAP_INVALID_SOCKET;
+  bool drop_silent = false;  // drop_silent_connections
   // The toolkit's own steps, for what these do not handle (streams instead of a socket) and for
   // the accept itself.
   size_t (*toolkit_recv)(struct soap*, char*, size_t) = nullptr;
@@ -253,6 +254,12 @@ SOAP_SOCKET accept_step(struct soap* soap, SOAP_SOCKET listener, struct sockaddr
     socket_ready_soon(listener, false, check);
   }
   const SOAP_SOCKET s = t->toolkit_accept(soap, from, peer, n);
+  if (soap_valid_socket(s) && t->drop_silent && socket_wait(s, false, 0) == 0) {
+    // Handed out without a byte: its client has been silent for all of the listener's wait.
+    soap->fclosesocket(soap, s);
+    soap->errnum = 0;
+    return SOAP_INVALID_SOCKET;
+  }
   if (soap_valid_socket(s)) {
     begin_exchange(soap);
     t->receiving.ready = true;  // the listener hands out connections whose request has begun
@@ -291,6 +298,10 @@ bool accept_also_from(struct soap* ctx, SocketHandle listener) {
   }
   t->more_listener = s;
   return true;
+}
+
+void drop_silent_connections(struct soap* ctx) {
+  if (Transfer* t = transfer_of(ctx)) t->drop_silent = true;
 }
 
 void note_array_to_send(struct soap* ctx, int items) {
@@ -389,6 +400,8 @@ std::size_t receive_what_has_come(struct soap* ctx, char* buffer, std::size_t n)
   if (!t || !can_receive_again(ctx) || t->again_at < t->again.size()) return 0;
   const long got = socket_receive(socket_of(ctx, ctx->recvsk), buffer, n, false);
   if (got <= 0) return 0;
+  // The message has begun: its time runs from here, whoever receives the rest.
+  begin(&t->receiving, t->limits.receive_ms);
   took_from_socket(t, buffer, static_cast<std::size_t>(got));
   return static_cast<std::size_t>(got);
 }

@@ -455,6 +455,35 @@ TEST_F(Hostile, ThousandDroppedConnectionsLeaveTheServerWhole) {
   EXPECT_LT(resident_kb(pid) - before, 10 * 1024);
 }
 
+// Connections that never send a byte reach the server only once their client has been silent for
+// the whole transfer time; the server drops each then at once, instead of waiting the transfer
+// time again for every one of them in turn.
+TEST_F(Hostile, SilentConnectionsAreDroppedWhenTheyReachTheServer) {
+  constexpr int kSilent = 40;
+  std::vector<int> silent;
+  for (int i = 0; i < kSilent; ++i) {
+    const int fd = connect_loopback();
+    ASSERT_GE(fd, 0);
+    silent.push_back(fd);
+  }
+  // Each one ends when the server closes it. Waited for one after another, they would take
+  // kSilent transfer times.
+  int closed = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (const int fd : silent) {
+    pollfd p{fd, POLLIN, 0};
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const int left =
+        45000 -
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
+    char byte;
+    if (left > 0 && poll(&p, 1, left) == 1 && recv(fd, &byte, 1, 0) <= 0) ++closed;
+    close(fd);
+  }
+  EXPECT_EQ(closed, kSilent);
+  expect_alive("silent connections");
+}
+
 TEST_F(Hostile, LargeRequestsReleaseTheirMemory) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine";

@@ -46,6 +46,9 @@ struct Trickle {
   // Whether the request could only be ended by its time: a flood may meet the toolkit's own
   // bound on a message's length first.
   bool only_by_time = true;
+  // Whether the server has answered a liveness check first, and so compares the first bytes of
+  // every request with that one's before it reads them.
+  bool after_a_known_answer = false;
 };
 
 class TrickleTest : public ::testing::TestWithParam<Trickle> {
@@ -61,6 +64,12 @@ class TrickleTest : public ::testing::TestWithParam<Trickle> {
 
 TEST_P(TrickleTest, IsDroppedAfterTheTransferTimeAndTheNextClientIsServed) {
   const Trickle& t = GetParam();
+  if (t.after_a_known_answer) {
+    const std::string check =
+        envelope("<Orva:Server-IsActive><iDummy>0</iDummy></Orva:Server-IsActive>");
+    ASSERT_EQ(post(check).status, 200);
+    ASSERT_EQ(post(check).status, 200);
+  }
   const int fd = connect_loopback();
   ASSERT_GE(fd, 0);
   const auto first_byte = Clock::now();
@@ -100,7 +109,7 @@ const std::string kEnvelopeStart =
 
 std::string case_name(const ::testing::TestParamInfo<Trickle>& info) {
   static const char* const names[] = {"HeaderByteByByte", "BodyByteByByte", "EndlessBody",
-                                      "FloodingBody"};
+                                      "FloodingBody", "StalledHeadAfterAKnownAnswer"};
   return names[info.index];
 }
 
@@ -119,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         Trickle{"an endless body as fast as it goes",
                 "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100000000000\r\n\r\n" +
                     kEnvelopeStart + "</iDummy>",
-                std::string(65536, ' '), 0, false}),
+                std::string(65536, ' '), 0, false},
+        Trickle{"a request line and then nothing, once a liveness check is known",
+                "POST / HTTP/1.1\r\n", "", 300, true, true}),
     case_name);
 
 }  // namespace
