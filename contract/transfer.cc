@@ -6,6 +6,7 @@
 #include <new>
 
 #include "contract/check_before_blocking.h"
+#include "contract/gathering.h"
 #include "contract/item_text.h"
 #include "contract/orva_soap.h"
 #include "platform/socket_io.h"
@@ -64,7 +65,7 @@ struct Transfer {
   std::size_t taken = 0;  // from the sockets, over the context's life
   // A listening socket that the accept step serves beside the context's own (accept_also_from).
   SOAP_SOCKET more_listener = SOAP_INVALID_SOCKET;
-  bool drop_silent = false;  // drop_silent_connections
+  Gathering gathering;  // the requests still coming to the accept step
   // The toolkit's own steps, for what these do not handle (streams instead of a socket) and for
   // the accept itself.
   size_t (*toolkit_recv)(struct soap*, char*, size_t) = nullptr;
@@ -81,6 +82,7 @@ Transfer* transfer_of(struct soap* soap) {
 void delete_transfer(struct soap* soap, struct soap_plugin* p) {
   auto* t = static_cast<Transfer*>(p->data);
   if (soap_valid_socket(t->more_listener)) soap->fclosesocket(soap, t->more_listener);
+  t->gathering.close_all(soap);
   delete t;
 }
 
@@ -240,29 +242,27 @@ SOAP_SOCKET accept_step(struct soap* soap, SOAP_SOCKET listener, struct sockaddr
   const auto now = Clock::now();
   if (t->moved >= kBusyExchangeBytes) t->busy_until = now + kBusyWindow;
   const auto check = now < t->busy_until ? kCheckWhileBusy : kCheckBeforeBlocking;
-  SOAP_SOCKET from = listener;
-  if (soap_valid_socket(t->more_listener)) {
-    // Whichever listener has a connection first. Should the wait itself fail, the accept blocks
-    // on the context's own listener, which the server's ping reaches within its period.
-    const SocketHandle both[2] = {static_cast<SocketHandle>(listener),
-                                  static_cast<SocketHandle>(t->more_listener)};
-    int ready = -1;
-    ready_soon([&] { return (ready = socket_wait_first(both, 2, 0)) >= 0; }, check);
-    if (ready < 0) ready = socket_wait_first(both, 2, -1);
-    if (ready == 1) from = t->more_listener;
-  } else {
-    socket_ready_soon(listener, false, check);
-  }
-  const SOAP_SOCKET s = t->toolkit_accept(soap, from, peer, n);
-  if (soap_valid_socket(s) && t->drop_silent && socket_wait(s, false, 0) == 0) {
-    // Handed out without a byte: its client has been silent for all of the listener's wait.
-    soap->fclosesocket(soap, s);
+  const SOAP_SOCKET listeners[2] = {listener, t->more_listener};
+  const int count = soap_valid_socket(t->more_listener) ? 2 : 1;
+  std::string bytes;
+  const SOAP_SOCKET s =
+      t->gathering.next(soap, listeners, count, t->toolkit_accept, check, peer, n, &bytes);
+  if (!soap_valid_socket(s)) {
     soap->errnum = 0;
-    return SOAP_INVALID_SOCKET;
+    return s;
   }
-  if (soap_valid_socket(s)) {
-    begin_exchange(soap);
-    t->receiving.ready = true;  // the listener hands out connections whose request has begun
+  begin_exchange(soap);
+  // What has come of the request is received again, first; its time runs from its first byte.
+  t->receiving.ready = true;
+  if (!bytes.empty()) {
+    begin(&t->receiving, t->limits.receive_ms);
+    took_from_socket(t, bytes.data(), bytes.size());
+    soap->socket = s;
+    if (!receive_again(soap, bytes.data(), bytes.size())) {
+      soap->fclosesocket(soap, s);
+      soap->socket = SOAP_INVALID_SOCKET;
+      return SOAP_INVALID_SOCKET;
+    }
   }
   return s;
 }
@@ -298,10 +298,6 @@ bool accept_also_from(struct soap* ctx, SocketHandle listener) {
   }
   t->more_listener = s;
   return true;
-}
-
-void drop_silent_connections(struct soap* ctx) {
-  if (Transfer* t = transfer_of(ctx)) t->drop_silent = true;
 }
 
 void note_array_to_send(struct soap* ctx, int items) {
@@ -397,7 +393,22 @@ void record_exchange(struct soap* ctx, ExchangeRecord* record) {
 
 std::size_t receive_what_has_come(struct soap* ctx, char* buffer, std::size_t n) {
   Transfer* t = transfer_of(ctx);
-  if (!t || !can_receive_again(ctx) || t->again_at < t->again.size()) return 0;
+  if (!t || !can_receive_again(ctx)) return 0;
+  if (t->again_at < t->again.size()) {
+    // Bytes that have come already (the start of a request, as the accept step gathered it).
+    const std::size_t given = std::min(n, t->again.size() - t->again_at);
+    std::memcpy(buffer, t->again.data() + t->again_at, given);
+    t->again_at += given;
+    if (t->record) {
+      t->record->add(&t->record->received, buffer, given);
+      if (t->again_at < t->again.size()) t->record->whole = false;  // the rest goes unrecorded
+    }
+    if (t->again_at == t->again.size()) {
+      t->again.clear();
+      t->again_at = 0;
+    }
+    return given;
+  }
   const long got = socket_receive(socket_of(ctx, ctx->recvsk), buffer, n, false);
   if (got <= 0) return 0;
   // The message has begun: its time runs from here, whoever receives the rest.

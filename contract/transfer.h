@@ -100,12 +100,6 @@ bool install_transfer_steps(struct soap* ctx);
 // has no steps of this service or holds another listener already.
 bool accept_also_from(struct soap* ctx, SocketHandle listener);
 
-// Tells the listening context `ctx` that its listeners hand out a connection only once its first
-// bytes have come, or when its client has stayed silent for as long as they wait
-// (socket_accept_with_data): the accept step then drops a connection that comes without a byte
-// at once, instead of waiting for its request.
-void drop_silent_connections(struct soap* ctx);
-
 // Tells `ctx` that the message it is about to send carries an array of `items` values (called by
 // the array serialiser before the message is counted).
 void note_array_to_send(struct soap* ctx, int items);

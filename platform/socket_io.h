@@ -36,6 +36,11 @@ int socket_wait(SocketHandle s, bool for_send, int timeout_ms);
 // failed.
 int socket_wait_first(const SocketHandle* s, int n, int timeout_ms);
 
+// Waits until any of the `n` sockets of `s` can receive (or has failed), for at most `timeout_ms`
+// milliseconds (negative: as long as it takes), and sets readable[i] for each one that can. The
+// number of such sockets, 0 when the time ran out, -1 when the wait itself failed.
+int socket_poll(const SocketHandle* s, int n, bool* readable, int timeout_ms);
+
 // Makes the listening socket `s` hand out a connection only once its first bytes have come (or
 // `seconds` after it was made, when the system gives up waiting for them), so that accepting
 // never wakes a server before there is anything to read. False when the system cannot.

@@ -78,14 +78,13 @@ bool bind_server(struct soap* ctx) {
   // the server listens on both, so that a client reaches it whichever of them the name gives
   // first, and no other program can hold either one under the server's name.
   SOAP_SOCKET s = soap_bind(ctx, kIpv4Loopback, kServerPort, kBacklog);
-  bool deferring = true;  // every listener hands out connections with their first bytes
   const char* failed_at = soap_valid_socket(s) ? nullptr : kIpv4Loopback;
   int error = ctx->errnum;
   if (!failed_at) {
     SocketHandle v6 = 0;
     switch (listen_on_ipv6_loopback(kServerPort, kBacklog, &v6, &error)) {
       case LoopbackListen::kListening:
-        deferring = socket_accept_with_data(v6, kTransferMilliseconds / 1000);
+        socket_accept_with_data(v6, kTransferMilliseconds / 1000);
         accept_also_from(ctx, v6);
         break;
       case LoopbackListen::kNoAddress:
@@ -105,11 +104,9 @@ bool bind_server(struct soap* ctx) {
                  error ? socket_error_text(error) : "no such address", held.c_str());
     return false;
   }
-  // A connection reaches the serve loop with its request, not before: no pass waits for a
-  // client that has connected but not yet written, and one that comes without a byte has been
-  // silent for the whole transfer time.
-  if (socket_accept_with_data(s, kTransferMilliseconds / 1000) && deferring)
-    drop_silent_connections(ctx);
+  // A connection reaches the server with its first bytes, not before: the system keeps the
+  // connections of silent clients until they write or the transfer time has passed.
+  socket_accept_with_data(s, kTransferMilliseconds / 1000);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "platform/socket_io.h"
 
@@ -56,6 +57,15 @@ int socket_wait_first(const SocketHandle* s, int n, int timeout_ms) {
   for (int i = 0; i < n; ++i)
     if (p[i].revents) return i;
   return -1;
+}
+
+int socket_poll(const SocketHandle* s, int n, bool* readable, int timeout_ms) {
+  std::vector<pollfd> p(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) p[i] = pollfd{static_cast<int>(s[i]), POLLIN, 0};
+  const int rc = poll(p.data(), static_cast<nfds_t>(n), timeout_ms < 0 ? -1 : timeout_ms);
+  if (rc < 0) return errno == EINTR ? 0 : -1;
+  for (int i = 0; i < n; ++i) readable[i] = p[i].revents != 0;
+  return rc;
 }
 
 bool socket_accept_with_data(SocketHandle s, int seconds) {

@@ -1,6 +1,7 @@
 #include <winsock2.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/socket_io.h"
 
@@ -71,6 +72,19 @@ int socket_wait_first(const SocketHandle* s, int n, int timeout_ms) {
   for (int i = 0; i < n; ++i)
     if (FD_ISSET(static_cast<SOCKET>(s[i]), &set)) return i;
   return -1;
+}
+
+int socket_poll(const SocketHandle* s, int n, bool* readable, int timeout_ms) {
+  std::vector<WSAPOLLFD> p(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    p[i].fd = static_cast<SOCKET>(s[i]);
+    p[i].events = POLLRDNORM;
+    p[i].revents = 0;
+  }
+  const int rc = WSAPoll(p.data(), static_cast<ULONG>(n), timeout_ms < 0 ? -1 : timeout_ms);
+  if (rc == SOCKET_ERROR) return -1;
+  for (int i = 0; i < n; ++i) readable[i] = p[i].revents != 0;
+  return rc;
 }
 
 bool socket_accept_with_data(SocketHandle, int) { return false; }
