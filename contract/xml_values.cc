@@ -1,6 +1,7 @@
 // Wire form of the two typed values that the generated code would write without xsi:type:
-// bool results (xsi:type="boolean") and the forecast request parameter (xsi:type="Orva:CalcInput");
-// and of texts, which count against the budget of the message that carries them.
+// bool results (xsi:type="xsd:boolean") and the forecast request parameter
+// (xsi:type="Orva:CalcInput"); and of texts, which count against the budget of the message that
+// carries them.
 #include <cstring>
 
 #include "contract/message_rules.h"
@@ -31,7 +32,7 @@ void soap_default_xsd__boolean(struct soap*, bool* a) { *a = false; }
 int soap_out_xsd__boolean(struct soap* soap, const char* tag, int id, const bool* a,
                           const char* /*type*/) {
   if (soap_element_begin_out(soap, tag, soap_embedded_id(soap, id, a, SOAP_TYPE_xsd__boolean),
-                             "boolean") ||
+                             "xsd:boolean") ||
       soap_send(soap, *a ? "true" : "false"))
     return soap->error;
   return soap_element_end_out(soap, tag);

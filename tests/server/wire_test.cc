@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/test_env.h"
 
@@ -321,6 +322,53 @@ TEST_F(Wire, WsdlIsServedWithTheDefaultEndpoint) {
   EXPECT_FALSE(has(reply.body, "%{URI}%"));
   EXPECT_TRUE(has(reply.body, "<operation name=\"Solver-CalculateForecasts\">"));
   EXPECT_NE(raw_exchange("GET /other HTTP/1.1\r\nHost: localhost\r\n\r\n").status, 200);
+}
+
+// What an outside audit with real SOAP clients found the server doing otherwise than its
+// contract and the clients need: one row each, the request and what its answer must (and must
+// not) carry.
+TEST_F(Wire, AuditedDeviations) {
+  struct Row {
+    const char* deviation;
+    std::string request;  // raw HTTP
+    int status;
+    std::vector<std::string> carries;
+    std::vector<std::string> lacks;
+  };
+  const auto post_of = [](const std::string& body) {
+    const std::string e = envelope(body);
+    return "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/xml\r\nSOAPAction: \"\"\r\n"
+           "Content-Length: " +
+           std::to_string(e.size()) + "\r\n\r\n" + e;
+  };
+  const Row rows[] = {
+      {"a bool names the schema type of the WSDL (suds, SOAP::Lite)",
+       post_of("<Orva:Server-IsActive><iDummy>0</iDummy></Orva:Server-IsActive>"),
+       200,
+       {"<bResult xsi:type=\"xsd:boolean\">true</bResult>"},
+       {"xsi:type=\"boolean\""}},
+      {"the WSDL imports the SOAP encoding schema from the server (zeep offline)",
+       "GET /?wsdl HTTP/1.1\r\nHost: localhost\r\n\r\n",
+       200,
+       {"<import namespace=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+        "schemaLocation=\"http://localhost:18041/?xsd=soap-encoding\"/>"},
+       {}},
+      {"the server serves that schema",
+       "GET /?xsd=soap-encoding HTTP/1.1\r\nHost: localhost\r\n\r\n",
+       200,
+       {"targetNamespace=\"http://schemas.xmlsoap.org/soap/encoding/\"",
+        "<xs:complexType name=\"Array\">", "<xs:attribute name=\"arrayType\""},
+       {}},
+  };
+  for (const Row& row : rows) {
+    const HttpReply reply = raw_exchange(row.request);
+    EXPECT_EQ(reply.status, row.status) << row.deviation << ": " << reply.head;
+    for (const std::string& part : row.carries)
+      EXPECT_TRUE(has(reply.body, part)) << row.deviation << ": no " << part << " in\n"
+                                         << reply.body;
+    for (const std::string& part : row.lacks)
+      EXPECT_FALSE(has(reply.body, part)) << row.deviation << ": " << part << " in\n" << reply.body;
+  }
 }
 
 }  // namespace
