@@ -54,10 +54,10 @@ bool liveness_check(const char* endpoint) noexcept {
   try {
     if (endpoint) {
       if (strnlen(endpoint, kEndpointCapacity) >= kEndpointCapacity) return false;
-      Exchange exchange(endpoint);
+      Exchange exchange(endpoint, AnswerWait::kLiveness);
       return ask_is_active(exchange);
     }
-    Exchange exchange;
+    Exchange exchange(AnswerWait::kLiveness);
     return ask_is_active(exchange);
   } catch (...) {
     return false;
