@@ -20,6 +20,9 @@ enum class AnswerWait {
                // longer than kLocalLivenessMilliseconds (an idle local server answers at once)
 };
 
+// The SOAP action of every request: empty, so that its header line reads `SOAPAction: ""`.
+constexpr const char* kSoapAction = "";
+
 // The liveness check's limit for a server on this machine.
 constexpr int kLocalLivenessMilliseconds = 1000;
 

@@ -127,7 +127,7 @@ int exchange_forecast(ForecastOperation operation, const ForecastArgs& a, const 
                         ? soap_call_Orva__Solver_UpdateForecasts
                         : soap_call_Orva__Solver_CalculateForecasts;
   const int status =
-      call(ctx, exchange.endpoint(), nullptr, const_cast<char*>(a.solver), input, &output);
+      call(ctx, exchange.endpoint(), kSoapAction, const_cast<char*>(a.solver), input, &output);
   if (status != SOAP_OK) return failed_exchange_result(status);
 
   copy_values_back(output.vdDateTime, n.span, a.date_time);

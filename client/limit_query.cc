@@ -42,7 +42,9 @@ int limit_query(LimitCall call, LimitReceive receive, const char* solver) {
   KnownExchange learnt;
   const int status = call_and_learn(
       exchange,
-      [&] { return call(ctx, exchange.endpoint(), nullptr, const_cast<char*>(solver), &count); },
+      [&] {
+        return call(ctx, exchange.endpoint(), kSoapAction, const_cast<char*>(solver), &count);
+      },
       [](int status) { return status == SOAP_OK; }, &learnt);
   if (status != SOAP_OK) return 0;
   if (!learnt.request.empty()) {

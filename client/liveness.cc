@@ -42,7 +42,7 @@ bool ask_is_active(Exchange& exchange) {
   const int status = call_and_learn(
       exchange,
       [&] {
-        return soap_call_Orva__Server_IsActive(ctx, exchange.endpoint(), nullptr, 0, &active);
+        return soap_call_Orva__Server_IsActive(ctx, exchange.endpoint(), kSoapAction, 0, &active);
       },
       [&](int status) { return status == SOAP_OK && active; }, &t_known);
   return status == SOAP_OK && active;

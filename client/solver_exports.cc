@@ -37,8 +37,8 @@ int size_query(SizeCall call, const char* solver, int inputs, int input_len, int
   return guarded([&] {
     Exchange exchange;
     int count = 0;
-    const int status = call(exchange.context(), exchange.endpoint(), nullptr, sent(solver), inputs,
-                            input_len, outputs, forecast_len, &count);
+    const int status = call(exchange.context(), exchange.endpoint(), orva::link::kSoapAction,
+                            sent(solver), inputs, input_len, outputs, forecast_len, &count);
     return status == SOAP_OK ? count : 0;
   });
 }
@@ -72,8 +72,8 @@ NX_API int NX_CALL NXNumSolvers(void) {
   return guarded([] {
     Exchange exchange;
     int count = 0;
-    const int status =
-        soap_call_Orva__Solvers_Count(exchange.context(), exchange.endpoint(), nullptr, 0, &count);
+    const int status = soap_call_Orva__Solvers_Count(exchange.context(), exchange.endpoint(),
+                                                     orva::link::kSoapAction, 0, &count);
     return status == SOAP_OK ? count : 0;
   });
 }
@@ -89,8 +89,8 @@ NX_API int NX_CALL NXGetSolverName(int iSolverIndex, char* pNameBuffer, int iNam
   return guarded([&] {
     Exchange exchange;
     char* name = nullptr;
-    const int status = soap_call_Orva__Solver_Name(exchange.context(), exchange.endpoint(), nullptr,
-                                                   iSolverIndex, &name);
+    const int status = soap_call_Orva__Solver_Name(exchange.context(), exchange.endpoint(),
+                                                   orva::link::kSoapAction, iSolverIndex, &name);
     return orva::link::copy_text_result(status, name, pNameBuffer, iNameLen);
   });
 }
@@ -174,8 +174,8 @@ NX_API int NX_CALL NXSolverModelReport(const char* sSolver, int iReportLen, char
     Exchange exchange;
     char* report = nullptr;
     const int status = soap_call_Orva__Solver_ModelReport(
-        exchange.context(), exchange.endpoint(), nullptr, sent(sSolver), sent(model.c_str()),
-        sent(pModelParameters), sent(pResPath), &report);
+        exchange.context(), exchange.endpoint(), orva::link::kSoapAction, sent(sSolver),
+        sent(model.c_str()), sent(pModelParameters), sent(pResPath), &report);
     return orva::link::copy_text_result(status, report, pReportBuffer, iReportLen);
   });
 }
@@ -192,8 +192,8 @@ NX_API int NX_CALL NXSolverSettingsForm(const char* sSolver, int iFormLen, char*
     Exchange exchange;
     char* form = nullptr;
     const int status = soap_call_Orva__Solver_SettingsForm(
-        exchange.context(), exchange.endpoint(), nullptr, sent(sSolver), sent(model.c_str()),
-        sent(pModelParameters), sent(pResPath), sent(pServerName), &form);
+        exchange.context(), exchange.endpoint(), orva::link::kSoapAction, sent(sSolver),
+        sent(model.c_str()), sent(pModelParameters), sent(pResPath), sent(pServerName), &form);
     return orva::link::copy_text_result(status, form, pFormBuffer, iFormLen);
   });
 }
