@@ -23,6 +23,9 @@ char** soap_in_xsd__string(struct soap* soap, const char* tag, char** a, const c
   const std::size_t left = orva::message_budget_left(soap);
   const long most = left > 0 ? static_cast<long>(left - 1) : 0;
   a = soap_instring(soap, tag, a, type, SOAP_TYPE_xsd__string, 1, 0, most, nullptr);
+  // A text longer than what is left is over the budget, like one that the charge below refuses
+  // (the toolkit calls it a length violation, which readers of numbers report for bad values).
+  if (!a && soap->error == SOAP_LENGTH) soap->error = SOAP_OCCURS;
   if (a && *a && !orva::charge_message_budget(soap, std::strlen(*a) + 1)) return nullptr;
   return a;
 }

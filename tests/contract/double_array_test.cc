@@ -279,9 +279,12 @@ TEST_F(Context, ReadingAcceptsDoubleAndAnyTypesOnly) {
        false, 0},
       {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:double[1]\"><item>one</item></vdOutputMatrix>",
        false, 0},
+      // Items beyond the dimension are dropped, and fewer items still make the dimension.
       {"<vdOutputMatrix "
        "SOAP-ENC:arrayType=\"xsd:double[1]\"><item>1</item><item>2</item></vdOutputMatrix>",
-       false, 0},
+       true, 1},
+      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:double[3]\"><item>1</item></vdOutputMatrix>", true,
+       3},
       {"<vdOutputMatrix "
        "SOAP-ENC:arrayType=\"xsd:double[999999999999]\"><item>1</item></vdOutputMatrix>",
        false, 0},
