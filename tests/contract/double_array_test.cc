@@ -57,6 +57,11 @@ class Context : public ::testing::Test {
     std::ostringstream out;
     soap_.os = &out;
     EXPECT_EQ(soap_begin_send(&soap_), SOAP_OK);
+    // What the HTTP head step of a counted message does before its first element: it names the
+    // encoding there, as the counting pass did (contract/envelope_style.h).
+    EXPECT_EQ(soap_set_attr(&soap_, "SOAP-ENV:encodingStyle",
+                            "http://schemas.xmlsoap.org/soap/encoding/", 1),
+              SOAP_OK);
     EXPECT_EQ(soap_put_Orva__CalcOutput(&soap_, &output, "Orva:CalcOutput", nullptr), SOAP_OK);
     EXPECT_EQ(soap_end_send(&soap_), SOAP_OK);
     soap_.os = nullptr;

@@ -353,6 +353,9 @@ TEST_F(Wire, AuditedDeviations) {
     return "<item SOAP-ENC:position=\"[" + std::to_string(position) + "]\">" + value + "</item>";
   };
   const std::string digits(5000, '7');
+  const std::string styled_envelope =
+      "xmlns:Orva=\"http://localhost:18041\" "
+      "SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body>";
   const Row rows[] = {
       {"a bool names the schema type of the WSDL (suds, SOAP::Lite)",
        post_of("<Orva:Server-IsActive><iDummy>0</iDummy></Orva:Server-IsActive>"),
@@ -371,6 +374,16 @@ TEST_F(Wire, AuditedDeviations) {
        {"targetNamespace=\"http://schemas.xmlsoap.org/soap/encoding/\"",
         "<xs:complexType name=\"Array\">", "<xs:attribute name=\"arrayType\""},
        {}},
+      {"the Envelope start tag names the encoding, the Body does not",
+       post_of("<Orva:Solvers-Count><iDummy>0</iDummy></Orva:Solvers-Count>"),
+       200,
+       {styled_envelope},
+       {"<SOAP-ENV:Body SOAP-ENV:encodingStyle"}},
+      {"so does a fault's",
+       post_of("<Orva:Solvers-Nothing/>"),
+       500,
+       {styled_envelope},
+       {"<SOAP-ENV:Body SOAP-ENV:encodingStyle"}},
       {"positions in reverse order fill their places",
        forecast_with(at(2, "3") + at(1, "2") + at(0, "1")),
        200,
