@@ -2,11 +2,14 @@
 
 #include <new>
 
+#include "client/local_endpoint.h"
 #include "client/server_address.h"
 #include "client/standard_streams.h"
+#include "client/start_hold_off.h"
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
 #include "contract/transfer.h"
+#include "platform/socket_io.h"
 
 namespace orva::link {
 
@@ -14,8 +17,12 @@ struct Exchange::Channel {
   struct soap ctx;
   ServiceNamespaces names;
   bool busy = false;
+  SOAP_SOCKET (*connect)(struct soap*, const char*, const char*, int) = nullptr;  // its own step
 
-  Channel() { endpoint_setup(&ctx, nullptr); }
+  Channel() {
+    endpoint_setup(&ctx, nullptr);
+    connect = ctx.fopen;
+  }
   ~Channel() {
     soap_destroy(&ctx);
     soap_end(&ctx);
@@ -25,6 +32,14 @@ struct Exchange::Channel {
 };
 
 namespace {
+
+// The connection step of an exchange while exchanges are held off.
+SOAP_SOCKET held_off_connect(struct soap* soap, const char*, const char*, int) {
+  soap->errnum = 0;
+  soap_set_receiver_error(soap, "No answer from the server a moment ago", "connect held off",
+                          SOAP_TCP_ERROR);
+  return SOAP_INVALID_SOCKET;
+}
 
 // This thread's channel: made at its first exchange, released when the thread ends.
 thread_local std::unique_ptr<Exchange::Channel> t_channel;
@@ -38,7 +53,7 @@ Exchange::Channel* acquire(std::unique_ptr<Exchange::Channel>* own) {
 
 }  // namespace
 
-Exchange::Exchange(AnswerWait wait) : channel_(acquire(&own_)) {
+Exchange::Exchange(AnswerWait wait) : channel_(acquire(&own_)), bound_to_server_(true) {
   bind_to_server_address(&channel_->names);
   start(wait);
 }
@@ -58,13 +73,20 @@ void Exchange::start(AnswerWait wait) {
   }
   begin_exchange(ctx);
   keep_off_standard_streams(ctx, channel_->names.endpoint);
+  ctx->errnum = 0;
+  ctx->fopen = bound_to_server_ && exchanges_held_off() ? held_off_connect : channel_->connect;
   TransferLimits limits;
   limits.receive_ms = kTransferMilliseconds;
   if (wait == AnswerWait::kBounded) limits.wait_ms = kTransferMilliseconds;
+  if (wait == AnswerWait::kLiveness) {
+    limits.wait_ms = names_this_machine(channel_->names.endpoint) ? kLocalLivenessMilliseconds
+                                                                  : kTransferMilliseconds;
+  }
   set_transfer_limits(ctx, limits);
 }
 
 Exchange::~Exchange() {
+  if (bound_to_server_ && channel_->ctx.errnum == socket_timed_out_error()) hold_off_exchanges();
   soap_destroy(&channel_->ctx);
   soap_end(&channel_->ctx);  // closes the connection
   channel_->busy = false;

@@ -15,6 +15,7 @@
 #include "client/limit_query.h"
 #include "client/liveness.h"
 #include "client/model_text.h"
+#include "client/wire_text.h"
 #include "contract/array_text_ahead.h"
 #include "contract/crew.h"
 #include "contract/forecast_sizes.h"
@@ -110,37 +111,37 @@ int exchange_forecast(ForecastOperation operation, const ForecastArgs& a, const 
   fill_known(&input.vdOutputMatrix, n.outputs, target ? a.outputs : nullptr, n.input_len);
   fill_known(&input.vdVarianceMatrix, n.outputs, target ? a.variances : nullptr, n.input_len);
 
-  std::string names;
-  if (a.series_names) {
-    names = a.series_names;
-    input.sSeriesNames = &names[0];
-  }
-  std::string param;
+  WireText names(a.series_names);
+  input.sSeriesNames = names.get();
+  const std::size_t names_len = a.series_names ? std::strlen(a.series_names) : 0;
+  std::optional<WireText> param;
   if (a.model_param) {
-    param = parameter_text(a);
-    input.sModelParam = &param[0];
+    param.emplace(parameter_text(a).c_str());
+    input.sModelParam = param->get();
   }
+  WireText solver(a.solver);
 
   Orva__CalcOutput output;
   soap_default_Orva__CalcOutput(ctx, &output);
   const auto call = operation == ForecastOperation::kUpdate
                         ? soap_call_Orva__Solver_UpdateForecasts
                         : soap_call_Orva__Solver_CalculateForecasts;
-  const int status =
-      call(ctx, exchange.endpoint(), nullptr, const_cast<char*>(a.solver), input, &output);
+  const int status = call(ctx, exchange.endpoint(), kSoapAction, solver.get(), input, &output);
   if (status != SOAP_OK) return failed_exchange_result(status);
 
   copy_values_back(output.vdDateTime, n.span, a.date_time);
   copy_values_back(output.vdOutputMatrix, n.outputs, a.outputs);
   copy_values_back(output.vdVarianceMatrix, n.outputs, a.variances);
   if (output.sSeriesNames && a.series_names) {
-    // Never longer than the text that was sent, which is all the caller's buffer is known to hold.
-    const std::size_t k = strnlen(output.sSeriesNames, names.size());
-    std::memcpy(a.series_names, output.sSeriesNames, k);
+    // Never longer than the caller's text, which is all the caller's buffer is known to hold.
+    const std::string back = names.back(output.sSeriesNames);
+    const std::size_t k = strnlen(back.c_str(), names_len);
+    std::memcpy(a.series_names, back.data(), k);
     a.series_names[k] = '\0';
   }
-  if (output.sModelParam && a.model_param && a.model_param_len > 0)
-    write_parameter_text(output.sModelParam, a.model_param, a.model_param_len);
+  if (output.sModelParam && a.model_param && a.model_param_len > 0) {
+    write_parameter_text(param->back(output.sModelParam).c_str(), a.model_param, a.model_param_len);
+  }
 
   return count_of(output.vdOutputMatrix) > 0 ? 1 : 0;
 }

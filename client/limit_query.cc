@@ -4,6 +4,7 @@
 
 #include "client/exchange.h"
 #include "client/known_exchange.h"
+#include "client/wire_text.h"
 #include "contract/orva_soap.h"
 
 namespace orva::link {
@@ -38,11 +39,10 @@ int limit_query(LimitCall call, LimitReceive receive, const char* solver) {
         break;
     }
   }
-  // The generated calls take texts as char* but only read them.
+  WireText name(solver);
   KnownExchange learnt;
   const int status = call_and_learn(
-      exchange,
-      [&] { return call(ctx, exchange.endpoint(), nullptr, const_cast<char*>(solver), &count); },
+      exchange, [&] { return call(ctx, exchange.endpoint(), kSoapAction, name.get(), &count); },
       [](int status) { return status == SOAP_OK; }, &learnt);
   if (status != SOAP_OK) return 0;
   if (!learnt.request.empty()) {

@@ -42,7 +42,7 @@ bool ask_is_active(Exchange& exchange) {
   const int status = call_and_learn(
       exchange,
       [&] {
-        return soap_call_Orva__Server_IsActive(ctx, exchange.endpoint(), nullptr, 0, &active);
+        return soap_call_Orva__Server_IsActive(ctx, exchange.endpoint(), kSoapAction, 0, &active);
       },
       [&](int status) { return status == SOAP_OK && active; }, &t_known);
   return status == SOAP_OK && active;
@@ -54,10 +54,10 @@ bool liveness_check(const char* endpoint) noexcept {
   try {
     if (endpoint) {
       if (strnlen(endpoint, kEndpointCapacity) >= kEndpointCapacity) return false;
-      Exchange exchange(endpoint);
+      Exchange exchange(endpoint, AnswerWait::kLiveness);
       return ask_is_active(exchange);
     }
-    Exchange exchange;
+    Exchange exchange(AnswerWait::kLiveness);
     return ask_is_active(exchange);
   } catch (...) {
     return false;

@@ -11,6 +11,7 @@
 #include "client/limit_query.h"
 #include "client/model_text.h"
 #include "client/text_copy.h"
+#include "client/wire_text.h"
 #include "contract/orva_soap.h"
 #include "platform/load_hook.h"
 #include "solver/nx_solver.h"
@@ -24,7 +25,7 @@ constexpr int kMaxSolverName = 260;
 using SizeCall = int (*)(struct soap*, const char*, const char*, char*, int, int, int, int, int*);
 
 // The generated calls take texts as char* but only read them.
-char* sent(const char* text) { return const_cast<char*>(text); }
+char* sent(const std::string& text) { return const_cast<char*>(text.c_str()); }
 
 int guarded_limit_query(LimitCall call, LimitReceive receive, const char* solver) {
   if (!solver) return 0;
@@ -35,10 +36,11 @@ int size_query(SizeCall call, const char* solver, int inputs, int input_len, int
                int forecast_len) {
   if (!solver) return 0;
   return guarded([&] {
+    WireText name(solver);
     Exchange exchange;
     int count = 0;
-    const int status = call(exchange.context(), exchange.endpoint(), nullptr, sent(solver), inputs,
-                            input_len, outputs, forecast_len, &count);
+    const int status = call(exchange.context(), exchange.endpoint(), orva::link::kSoapAction,
+                            name.get(), inputs, input_len, outputs, forecast_len, &count);
     return status == SOAP_OK ? count : 0;
   });
 }
@@ -47,7 +49,7 @@ int size_query(SizeCall call, const char* solver, int inputs, int input_len, int
 // was (0). None although the exchange succeeded: the buffer gets the empty text (0x80000000).
 int copy_text_result(int status, const char* text, char* buffer, int capacity) {
   if (text) {
-    copy_text_back(text, buffer, capacity);
+    copy_text_back(server_text(text).c_str(), buffer, capacity);
     return 1;
   }
   if (status != SOAP_OK) return 0;
@@ -64,6 +66,7 @@ bool usable(const char* buffer, int capacity) { return buffer && capacity >= 1; 
 using orva::link::Exchange;
 using orva::link::guarded;
 using orva::link::sent;
+using orva::link::WireText;
 
 extern "C" {
 
@@ -72,8 +75,8 @@ NX_API int NX_CALL NXNumSolvers(void) {
   return guarded([] {
     Exchange exchange;
     int count = 0;
-    const int status =
-        soap_call_Orva__Solvers_Count(exchange.context(), exchange.endpoint(), nullptr, 0, &count);
+    const int status = soap_call_Orva__Solvers_Count(exchange.context(), exchange.endpoint(),
+                                                     orva::link::kSoapAction, 0, &count);
     return status == SOAP_OK ? count : 0;
   });
 }
@@ -89,8 +92,8 @@ NX_API int NX_CALL NXGetSolverName(int iSolverIndex, char* pNameBuffer, int iNam
   return guarded([&] {
     Exchange exchange;
     char* name = nullptr;
-    const int status = soap_call_Orva__Solver_Name(exchange.context(), exchange.endpoint(), nullptr,
-                                                   iSolverIndex, &name);
+    const int status = soap_call_Orva__Solver_Name(exchange.context(), exchange.endpoint(),
+                                                   orva::link::kSoapAction, iSolverIndex, &name);
     return orva::link::copy_text_result(status, name, pNameBuffer, iNameLen);
   });
 }
@@ -171,11 +174,12 @@ NX_API int NX_CALL NXSolverModelReport(const char* sSolver, int iReportLen, char
   if (!orva::link::usable(pReportBuffer, iReportLen)) return 0;
   return guarded([&] {
     const std::string model = orva::link::model_text(pModelBuffer, iModelBufferLen);
+    WireText solver(sSolver), parameters(pModelParameters), path(pResPath);
     Exchange exchange;
     char* report = nullptr;
     const int status = soap_call_Orva__Solver_ModelReport(
-        exchange.context(), exchange.endpoint(), nullptr, sent(sSolver), sent(model.c_str()),
-        sent(pModelParameters), sent(pResPath), &report);
+        exchange.context(), exchange.endpoint(), orva::link::kSoapAction, solver.get(), sent(model),
+        parameters.get(), path.get(), &report);
     return orva::link::copy_text_result(status, report, pReportBuffer, iReportLen);
   });
 }
@@ -189,11 +193,12 @@ NX_API int NX_CALL NXSolverSettingsForm(const char* sSolver, int iFormLen, char*
   if (!orva::link::usable(pFormBuffer, iFormLen)) return 0;
   return guarded([&] {
     const std::string model = orva::link::model_text(pModelBuffer, iModelBufferLen);
+    WireText solver(sSolver), parameters(pModelParameters), path(pResPath), server(pServerName);
     Exchange exchange;
     char* form = nullptr;
     const int status = soap_call_Orva__Solver_SettingsForm(
-        exchange.context(), exchange.endpoint(), nullptr, sent(sSolver), sent(model.c_str()),
-        sent(pModelParameters), sent(pResPath), sent(pServerName), &form);
+        exchange.context(), exchange.endpoint(), orva::link::kSoapAction, solver.get(), sent(model),
+        parameters.get(), path.get(), server.get(), &form);
     return orva::link::copy_text_result(status, form, pFormBuffer, iFormLen);
   });
 }

@@ -13,8 +13,18 @@ constexpr std::chrono::seconds kStartHoldOff{10};
 // Process-wide, for every thread. Starts the hold-off now.
 void hold_off_starts() noexcept;
 
-// True while the last hold-off lasts.
+// True while the last hold-off lasts, either kind.
 bool starts_held_off() noexcept;
+
+// The hold-off after a server that answered nothing: once an exchange with the server's address
+// ran out of time waiting for its peer (a server that is stopped or deadlocked, or a program on
+// the port that accepts and never answers), every exchange with that address for the next
+// kStartHoldOff fails at once, without connecting: no launch, no wait, no check. Process-wide.
+// Starts it now (and the hold-off of starts with it).
+void hold_off_exchanges() noexcept;
+
+// True while the last hold-off of exchanges lasts.
+bool exchanges_held_off() noexcept;
 
 }  // namespace orva::link
 

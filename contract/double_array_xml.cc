@@ -14,15 +14,19 @@
 // ("xsd:double[]" declares none), and refuses arrays larger than the context's maxoccurs or than
 // what the message's budget has left (message_rules.h) before allocating anything for them.
 // Storage grows with the items that actually arrive, and every value it holds is taken from the
-// budget: the count is the number of items read. A SOAP-ENC:position may name an item already read
-// or the next one, never one beyond (no side writes positions; a position further on would make
-// the reader hold positions that no item fills). Items in the plain form that this service writes
-// are taken straight from the input buffer (plain_items.h), and those of an array that declares
-// kParallelItems or more are read by several threads (parallel_items.h); every other item, and
-// every item that straddles the end of the buffer, goes through the toolkit's reader. Items that
-// are multi-referenced (with an id or an href) are refused, like multi-referenced arrays: no side
-// of this service sends them, and the toolkit would keep their addresses in storage that moves as
-// it grows.
+// budget. As the toolkit reads them: with a declared dimension the count is that dimension
+// (places that no item fills hold 0), a SOAP-ENC:position names any place inside it (and the
+// next item without one goes after it), and items beyond it are read and dropped; without one the
+// count is the number of items read, and a position may name an item already read or the next
+// one, never one beyond. Unlike the toolkit, the reader holds no more places that no item filled
+// than kUnfilledPlaces plus the items read: a position further on is out of bounds, and a
+// dimension further on than that leaves the count at the places read. Items in the plain form that
+// this service writes are taken straight from the input buffer (plain_items.h), and those of an
+// array that declares kParallelItems or more are read by several threads (parallel_items.h); every
+// other item, and every item that straddles the end of the buffer, goes through the toolkit's
+// reader. Items that are multi-referenced (with an id or an href) are refused, like
+// multi-referenced arrays: no side of this service sends them, and the toolkit would keep their
+// addresses in storage that moves as it grows.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -204,6 +208,15 @@ int soap_out_Orva__ArrayOfdouble(struct soap* soap, const char* tag, int id, con
 
 namespace {
 
+// Places of a dimensioned array that no item fills, beyond one per item read, that a reader
+// holds (at 0): a few sparse places cost little, while a small message that claims a far
+// position or a huge dimension makes the server hold nothing for it.
+constexpr size_t kUnfilledPlaces = 1024;
+
+bool within_unfilled_places(size_t places, size_t filled) {
+  return places <= filled || places - filled <= filled + kUnfilledPlaces;
+}
+
 // Grows the element storage of `a` to hold at least `need` values and at most `most`
 // (context-owned), taking the growth from the message's budget.
 bool reserve(struct soap* soap, DoubleArray* a, size_t* capacity, size_t need, size_t most) {
@@ -242,10 +255,8 @@ class Storage final : public orva::ItemSink {
       : soap_(soap), a_(a), capacity_(capacity), next_(next), declared_(declared) {}
 
   bool take(const double* values, size_t n) override {
-    if (n > declared_ - *next_) {  // items beyond the declared dimension
-      soap_->error = SOAP_IOB;
-      return false;
-    }
+    n = std::min(n, declared_ - *next_);  // items beyond the declared dimension are dropped
+    if (n == 0) return true;
     if (!reserve(soap_, a_, capacity_, *next_ + n, declared_)) return false;
     std::memcpy(a_->__ptr + *next_, values, sizeof(double) * n);
     *next_ += n;
@@ -305,16 +316,19 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
 
   size_t capacity = 0;
   size_t next = 0;
+  size_t filled = 0;  // items stored (a place filled twice counts twice)
   const size_t most = dimensioned ? declared : soap->maxoccurs;
   if (dimensioned && reads_in_parallel(soap, declared)) {
     Storage storage(soap, a, &capacity, &next, declared);
     if (!orva::read_items_in_parallel(soap, typed, declared, &storage)) return nullptr;
+    filled = next;
   }
   for (;;) {
     // A run of plain items goes straight into the storage that is there for it.
     if (const size_t limit = std::min(capacity, most); next < limit) {
       if (const size_t n = orva::take_plain_items(soap, typed, a->__ptr + next, limit - next)) {
         next += n;
+        filled += n;
         if (next > static_cast<size_t>(a->__size)) a->__size = static_cast<int>(next);
         continue;
       }
@@ -325,23 +339,34 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
     size_t at = next;
     if (!plain && soap->position) {
       const long long position = static_cast<long long>(soap->positions[0]) - offset;
-      if (position < 0 || position > a->__size) {
+      const long long end = dimensioned ? static_cast<long long>(declared) : a->__size + 1LL;
+      if (position < 0 || position >= end ||
+          !within_unfilled_places(static_cast<size_t>(std::max<long long>(position, a->__size)),
+                                  filled + 1)) {
         soap->error = SOAP_IOB;
         return nullptr;
       }
       at = static_cast<size_t>(position);
     }
-    if ((dimensioned && at >= declared) || at >= soap->maxoccurs) {
-      soap->error = dimensioned ? SOAP_IOB : SOAP_OCCURS;
-      return nullptr;
-    }
     if (!plain && (*soap->id || *soap->href)) {
       soap->error = SOAP_TYPE;
       return nullptr;
     }
+    if (dimensioned && at >= declared) {  // beyond the dimension: read, and dropped
+      double dropped = 0;
+      if (!plain && !soap_in_double(soap, nullptr, &dropped, "xsd:double")) return nullptr;
+      continue;
+    }
+    if (at >= soap->maxoccurs) {
+      soap->error = SOAP_OCCURS;
+      return nullptr;
+    }
     if (!reserve(soap, a, &capacity, at + 1, dimensioned ? declared : soap->maxoccurs))
       return nullptr;
+    // Places that a position skipped hold 0 until an item fills them.
+    for (int i = a->__size; i < static_cast<int>(at); ++i) a->__ptr[i] = 0;
     if (static_cast<int>(at) >= a->__size) a->__size = static_cast<int>(at + 1);
+    ++filled;
     if (plain) {
       a->__ptr[at] = value;
     } else if (!soap_in_double(soap, nullptr, a->__ptr + at, "xsd:double")) {
@@ -351,6 +376,13 @@ DoubleArray* soap_in_Orva__ArrayOfdouble(struct soap* soap, const char* tag, Dou
   }
   if (soap->error == SOAP_NO_TAG) soap->error = SOAP_OK;
   if (soap->error) return nullptr;
+  // The count is the dimension.
+  if (dimensioned && static_cast<size_t>(a->__size) < declared &&
+      within_unfilled_places(declared, filled)) {
+    if (!reserve(soap, a, &capacity, declared, declared)) return nullptr;
+    std::fill(a->__ptr + a->__size, a->__ptr + declared, 0.0);
+    a->__size = static_cast<int>(declared);
+  }
   if (soap_element_end_in(soap, tag)) return nullptr;
   return a;
 }

@@ -1,6 +1,7 @@
 #include "contract/endpoint.h"
 
 #include "contract/endpoint_connect.h"
+#include "contract/envelope_style.h"
 #include "contract/message_rules.h"
 #include "contract/transfer.h"
 #include "platform/stream_socket.h"
@@ -22,6 +23,7 @@ void endpoint_setup(struct soap* ctx, const ServiceNamespaces* ns) {
   // What is read keeps the toolkit's handling, so that such data is seen (and refused).
   ctx->omode |= SOAP_XML_TREE;
   install_transfer_steps(ctx);
+  install_envelope_style(ctx);
   soap_set_namespaces(ctx, ns ? ns->table : kNamespaceTemplate);
 }
 

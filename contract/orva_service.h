@@ -21,7 +21,8 @@
 // the message being read (message_rules.h).
 extern typedef char* xsd__string;
 
-// A bool written with xsi:type="boolean".
+// A bool written with xsi:type="xsd:boolean": the type the WSDL names, which every SOAP reader
+// can resolve (a bare "boolean" names no schema type).
 extern typedef bool xsd__boolean;
 
 // An array of doubles: a SOAP-encoded array of xsd:double items. The element storage belongs to

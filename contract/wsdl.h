@@ -8,6 +8,9 @@
 namespace orva {
 extern const char kServiceWsdl[];
 extern const std::size_t kServiceWsdlLength;
+// The SOAP encoding schema that the WSDL imports from the server, at "/?xsd=soap-encoding".
+extern const char kSoapEncodingSchema[];
+extern const std::size_t kSoapEncodingSchemaLength;
 }  // namespace orva
 
 #endif  // ORVA_CONTRACT_WSDL_H

@@ -1,6 +1,7 @@
 // Wire form of the two typed values that the generated code would write without xsi:type:
-// bool results (xsi:type="boolean") and the forecast request parameter (xsi:type="Orva:CalcInput");
-// and of texts, which count against the budget of the message that carries them.
+// bool results (xsi:type="xsd:boolean") and the forecast request parameter
+// (xsi:type="Orva:CalcInput"); and of texts, which count against the budget of the message that
+// carries them.
 #include <cstring>
 
 #include "contract/message_rules.h"
@@ -22,6 +23,9 @@ char** soap_in_xsd__string(struct soap* soap, const char* tag, char** a, const c
   const std::size_t left = orva::message_budget_left(soap);
   const long most = left > 0 ? static_cast<long>(left - 1) : 0;
   a = soap_instring(soap, tag, a, type, SOAP_TYPE_xsd__string, 1, 0, most, nullptr);
+  // A text longer than what is left is over the budget, like one that the charge below refuses
+  // (the toolkit calls it a length violation, which readers of numbers report for bad values).
+  if (!a && soap->error == SOAP_LENGTH) soap->error = SOAP_OCCURS;
   if (a && *a && !orva::charge_message_budget(soap, std::strlen(*a) + 1)) return nullptr;
   return a;
 }
@@ -31,7 +35,7 @@ void soap_default_xsd__boolean(struct soap*, bool* a) { *a = false; }
 int soap_out_xsd__boolean(struct soap* soap, const char* tag, int id, const bool* a,
                           const char* /*type*/) {
   if (soap_element_begin_out(soap, tag, soap_embedded_id(soap, id, a, SOAP_TYPE_xsd__boolean),
-                             "boolean") ||
+                             "xsd:boolean") ||
       soap_send(soap, *a ? "true" : "false"))
     return soap->error;
   return soap_element_end_out(soap, tag);

@@ -16,6 +16,7 @@ packages=(
   iproute2 util-linux curl      # private network and mount namespaces for server tests; the demo
   clang-format git              # scripts/check-format.sh (git lists the tracked sources)
   clang-14 libfuzzer-14-dev libclang-rt-14-dev  # the fuzz targets (libclang_rt.fuzzer) and their runs
+  python3-zeep python3-suds php-cli php-soap libsoap-lite-perl  # SOAP clients the tests call us with
 )
 windows=0
 for option in "$@"; do

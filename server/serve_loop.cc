@@ -26,13 +26,23 @@ namespace {
 
 constexpr const char* kIpv4Loopback = "127.0.0.1";
 
-// HTTP GET: "/?wsdl" answers the service's WSDL; anything else is not served.
+// HTTP GET: "/?wsdl" answers the service's WSDL and "/?xsd=soap-encoding" the SOAP encoding
+// schema that it imports; anything else is not served.
 int serve_get(struct soap* ctx) {
   const char* query = std::strchr(ctx->path, '?');
-  if (!query || soap_tag_cmp(query, "?wsdl") != 0) return SOAP_GET_METHOD;
+  const char* text = nullptr;
+  std::size_t length = 0;
+  if (query && soap_tag_cmp(query, "?wsdl") == 0) {
+    text = kServiceWsdl;
+    length = kServiceWsdlLength;
+  } else if (query && soap_tag_cmp(query, "?xsd=soap-encoding") == 0) {
+    text = kSoapEncodingSchema;
+    length = kSoapEncodingSchemaLength;
+  } else {
+    return SOAP_GET_METHOD;
+  }
   ctx->http_content = "text/xml; charset=utf-8";
-  if (soap_response(ctx, SOAP_FILE) || soap_send_raw(ctx, kServiceWsdl, kServiceWsdlLength) ||
-      soap_end_send(ctx))
+  if (soap_response(ctx, SOAP_FILE) || soap_send_raw(ctx, text, length) || soap_end_send(ctx))
     return soap_closesock(ctx);
   return SOAP_OK;
 }

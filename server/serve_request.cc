@@ -16,6 +16,12 @@ void settle_read_error(struct soap* ctx) {
     ctx->error = refusal;
     return;
   }
+  // An empty or nil value, or a number too long to be one, is a value that does not fit its type
+  // (the toolkit's readers call them constraint violations).
+  if (ctx->error == SOAP_EMPTY || ctx->error == SOAP_LENGTH) {
+    ctx->error = SOAP_TYPE;
+    return;
+  }
   // Input that ran out is a time-out or a sender that closed its side; only the latter is told,
   // since a stalled sender may not read the answer either. The toolkit's own check takes a
   // half-closed sender for one that is gone, so it is left out for this fault.

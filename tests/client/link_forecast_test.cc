@@ -302,6 +302,44 @@ TEST_F(LinkForecastTest, TextsAreCopiedBackWithinTheCallersBuffers) {
   }
 }
 
+// Whatever bytes a caller's texts hold come back to it as they were: well-formed UTF-8 travels as
+// it is, anything else (a Windows-1252 text, bytes that are no text at all) as one character per
+// byte; the answer's texts, which echo what went, are turned back the same way.
+TEST_F(LinkForecastTest, TextsComeBackByteForByte) {
+  const struct {
+    const char* name;
+    std::string text, wire;
+  } cases[] = {
+      {"UTF-8", "Soci\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "Soci\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"},
+      {"Windows-1252", "Soci\xE9t\xE9 \x80", "Soci\xC3\xA9t\xC3\xA9 \xC2\x80"},
+      {"neither", "\xFF\xFE ok \xC3", "\xC3\xBF\xC3\xBE ok \xC3\x83"},
+      {"ASCII", "Close\nOpen", "Close\nOpen"},
+  };
+  // The answer echoes the texts of the request as they came.
+  const RecordingListener::Answer others = forecast_script(20, Answer{});
+  const RecordingListener::Answer echo = [&](const RecordedRequest& r) {
+    if (r.operation() != "Solver-CalculateForecasts") return others(r);
+    return soap_answer(calc_output(Answer{text_of(r, "sSeriesNames"),
+                                          text_of(r, "sModelParam"),
+                                          repeat(15, 5),
+                                          repeat(15, 0.5),
+                                          {}}));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingListener listener(echo);
+    Call call;
+    call.names = c.text;
+    call.set_param(64, c.text);
+    EXPECT_EQ(call.run(nx), 1);
+    const RecordedRequest r = listener.last("Solver-CalculateForecasts");
+    EXPECT_EQ(text_of(r, "sSeriesNames"), c.wire);
+    EXPECT_EQ(text_of(r, "sModelParam"), c.wire);
+    EXPECT_EQ(*call.names, c.text);
+    EXPECT_EQ(std::string(call.param.data()), c.text);
+  }
+}
+
 TEST_F(LinkForecastTest, ModelBytesTravelAsBase64AndAreNeverWritten) {
   Answer answer{std::nullopt, std::nullopt, repeat(15, 5), repeat(15, 0.5), {}};
   RecordingListener listener(forecast_script(20, answer));

@@ -1,8 +1,10 @@
 // OrvaLink against a peer that accepts and then says nothing, or trickles its answer: the liveness
 // check, the limit, count, name and text queries fail after the transfer time (ten seconds)
 // without an answer; a forecast call keeps waiting for its answer as long as the server computes,
-// but an answer that has begun must be complete within the transfer time; and a host's load of
-// the library, whose liveness checks go unanswered, ends. Each case waits out
+// but an answer that has begun must be complete within the transfer time; a liveness check of
+// this machine's server gives up after a second; after any exchange that ran out of time, the
+// calls of the hold-off fail at once; and a host's load of the library, whose liveness check goes
+// unanswered, ends. Each case waits out
 // those ten seconds, so each runs as a test of its own (tests/client/CMakeLists.txt).
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -34,6 +36,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kTransferSeconds = 10;
+// The liveness check's limit for a server on this machine (OrvaLink's kLocalLivenessMilliseconds).
+constexpr double kLocalLivenessSeconds = 1;
+// How long OrvaLink holds off after a server that answered nothing (kStartHoldOff).
+constexpr double kHoldOffSeconds = 10;
 
 double seconds_since(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
@@ -166,6 +172,7 @@ struct BoundedQuery {
   const char* name;
   const char* operation;
   std::function<int(const LinkApi&)> call;  // its result: 0 when no answer came
+  double limit = kTransferSeconds;          // how long it waits without an answer
 };
 
 class BoundedQueryTest : public LinkTimeLimitsTest,
@@ -178,8 +185,8 @@ TEST_P(BoundedQueryTest, FailsAfterTheTransferTimeWithoutAnAnswer) {
   const auto start = Clock::now();
   EXPECT_EQ(q.call(nx), 0) << q.name;
   const double waited = seconds_since(start);
-  EXPECT_GE(waited, kTransferSeconds - 0.5) << q.name;
-  EXPECT_LT(waited, kTransferSeconds + 2.5) << q.name;
+  EXPECT_GE(waited, q.limit - 0.5) << q.name;
+  EXPECT_LT(waited, q.limit + 1.5) << q.name;
 }
 
 char g_text[256];
@@ -189,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
     Queries, BoundedQueryTest,
     ::testing::Values(
         BoundedQuery{"LivenessCheck", "Server-IsActive",
-                     [](const LinkApi& nx) { return nx.OrvaServerIsActive(nullptr) ? 1 : 0; }},
+                     [](const LinkApi& nx) { return nx.OrvaServerIsActive(nullptr) ? 1 : 0; },
+                     kLocalLivenessSeconds},
         BoundedQuery{"LimitQuery", "Solver-MaxInputLen",
                      [](const LinkApi& nx) { return nx.NXSolverMaxInputLen("Alpha"); }},
         BoundedQuery{"SizeQuery", "Solver-MaxParamLen",
@@ -214,9 +222,9 @@ int forecast(const LinkApi& nx) {
                                        nullptr, 0, nullptr, 0, nullptr);
 }
 
-TEST_F(LinkTimeLimitsTest, LoadingEndsWhenNoCheckIsAnswered) {
-  // The load's two liveness checks each give up after the transfer time, with the second's wait
-  // between them (no server program is registered): the host's load of the library ends.
+TEST_F(LinkTimeLimitsTest, LoadingEndsAfterOneUnansweredCheck) {
+  // The load's liveness check gives up after the local limit; a server that answered nothing is
+  // not started again nor waited for (no second check): the host's load of the library ends.
   StubbornPeer peer("Server-IsActive", Reply::kSilence);
   ASSERT_TRUE(peer.listening());
   const std::string report = env_.root().file("report.txt");
@@ -226,8 +234,39 @@ TEST_F(LinkTimeLimitsTest, LoadingEndsWhenNoCheckIsAnswered) {
   const double waited = seconds_since(start);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(read_file(report).find("loaded=1"), std::string::npos) << read_file(report);
-  EXPECT_GE(waited, 2 * kTransferSeconds + 1 - 0.5);
-  EXPECT_LT(waited, 2 * kTransferSeconds + 1 + 4);
+  EXPECT_GE(waited, kLocalLivenessSeconds - 0.5);
+  EXPECT_LT(waited, kLocalLivenessSeconds + 2);
+}
+
+TEST_F(LinkTimeLimitsTest, AfterAnUnansweredCheckCallsFailAtOnceUntilTheHoldOffEnds) {
+  StubbornPeer peer("Server-IsActive", Reply::kSilence);
+  ASSERT_TRUE(peer.listening());
+  auto start = Clock::now();
+  EXPECT_EQ(forecast(nx), 0);
+  const double first = seconds_since(start);
+  EXPECT_GE(first, kLocalLivenessSeconds - 0.5);
+  EXPECT_LT(first, kLocalLivenessSeconds + 1.5);
+  // Every call with the server's address fails at once while the hold-off lasts: the peer would
+  // answer these queries, but none reaches it.
+  const struct {
+    const char* name;
+    std::function<int()> call;
+  } calls[] = {
+      {"forecast", [&] { return forecast(nx); }},
+      {"liveness check", [&] { return nx.OrvaServerIsActive(nullptr) ? 1 : 0; }},
+      {"limit query", [&] { return nx.NXSolverMaxForecastLen("Alpha"); }},
+  };
+  for (const auto& c : calls) {
+    start = Clock::now();
+    EXPECT_EQ(c.call(), 0) << c.name;
+    EXPECT_LT(seconds_since(start), 0.5) << c.name;
+  }
+  // The first call after the hold-off tries again.
+  std::this_thread::sleep_for(std::chrono::duration<double>(kHoldOffSeconds + 0.5));
+  start = Clock::now();
+  EXPECT_EQ(nx.NXSolverMaxForecastLen("Alpha"), 5) << "the peer answers this query";
+  EXPECT_EQ(forecast(nx), 0);
+  EXPECT_GE(seconds_since(start), kLocalLivenessSeconds - 0.5) << "a new liveness check";
 }
 
 TEST_F(LinkTimeLimitsTest, ForecastKeepsWaitingForItsAnswer) {

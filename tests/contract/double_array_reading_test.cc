@@ -159,11 +159,20 @@ TEST(DoubleArrayReading, ItemFormsThatOnlyTheToolkitTakesStillRead) {
        {1, 2, 3}},
       {"<!-- note --><item>1</item><?pi x?><item>2</item><item>3</item>", true, {1, 2, 3}},
       {"<item>1</item ><item>2</item><item>3</item>", true, {1, 2, 3}},
-      {"<item SOAP-ENC:position=\"[2]\">5</item><item>1</item>", false, {}},  // past the dimension
-      // A position names an item already read or the next one, never one beyond.
-      {"<item SOAP-ENC:position=\"[1]\">5</item><item>6</item>", false, {}},
+      // A position names any place of the dimension; the next item goes after it, and one past
+      // the dimension is dropped. Places that no item fills hold 0: the count is the dimension.
+      {"<item SOAP-ENC:position=\"[2]\">5</item><item>1</item>", true, {0, 0, 5}},
+      {"<item SOAP-ENC:position=\"[1]\">5</item><item>6</item>", true, {0, 5, 6}},
       {"<item>1</item><item SOAP-ENC:position=\"[1]\">5</item><item>6</item>", true, {1, 5, 6}},
-      {"<item>1</item><item SOAP-ENC:position=\"[0]\">5</item><item>6</item>", true, {5, 6}},
+      {"<item>1</item><item SOAP-ENC:position=\"[0]\">5</item><item>6</item>", true, {5, 6, 0}},
+      {"<item SOAP-ENC:position=\"[2]\">3</item><item SOAP-ENC:position=\"[1]\">2</item>"
+       "<item SOAP-ENC:position=\"[0]\">1</item>",
+       true,
+       {1, 2, 3}},
+      {"<item SOAP-ENC:position=\"[0]\">1</item><item SOAP-ENC:position=\"[2]\">3</item>",
+       true,
+       {1, 0, 3}},
+      {"<item>1</item><item>2</item>", true, {1, 2, 0}},
       {"<item SOAP-ENC:position=\"[-2147483648]\">5</item>", false, {}},
       {"<item>1</item><item>2</item><item>3</item><item SOAP-ENC:position=\"[3]\">4</item>",
        false,
@@ -173,7 +182,7 @@ TEST(DoubleArrayReading, ItemFormsThatOnlyTheToolkitTakesStillRead) {
       {"<Orva:item>1</Orva:item><x:item xmlns:x=\"urn:x\">2</x:item><item>3</item>",
        true,
        {1, 2, 3}},
-      {"<item>1</item><item>2</item><item>3</item><item>4</item>", false, {}},
+      {"<item>1</item><item>2</item><item>3</item><item>4</item>", true, {1, 2, 3}},
       // Multi-referenced items are refused, like multi-referenced arrays.
       {"<item href=\"#v\"/><item>2</item>", false, {}},
       {"<item id=\"v\">1</item><item>2</item>", false, {}},

@@ -57,6 +57,11 @@ class Context : public ::testing::Test {
     std::ostringstream out;
     soap_.os = &out;
     EXPECT_EQ(soap_begin_send(&soap_), SOAP_OK);
+    // What the HTTP head step of a counted message does before its first element: it names the
+    // encoding there, as the counting pass did (contract/envelope_style.h).
+    EXPECT_EQ(soap_set_attr(&soap_, "SOAP-ENV:encodingStyle",
+                            "http://schemas.xmlsoap.org/soap/encoding/", 1),
+              SOAP_OK);
     EXPECT_EQ(soap_put_Orva__CalcOutput(&soap_, &output, "Orva:CalcOutput", nullptr), SOAP_OK);
     EXPECT_EQ(soap_end_send(&soap_), SOAP_OK);
     soap_.os = nullptr;
@@ -279,9 +284,12 @@ TEST_F(Context, ReadingAcceptsDoubleAndAnyTypesOnly) {
        false, 0},
       {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:double[1]\"><item>one</item></vdOutputMatrix>",
        false, 0},
+      // Items beyond the dimension are dropped, and fewer items still make the dimension.
       {"<vdOutputMatrix "
        "SOAP-ENC:arrayType=\"xsd:double[1]\"><item>1</item><item>2</item></vdOutputMatrix>",
-       false, 0},
+       true, 1},
+      {"<vdOutputMatrix SOAP-ENC:arrayType=\"xsd:double[3]\"><item>1</item></vdOutputMatrix>", true,
+       3},
       {"<vdOutputMatrix "
        "SOAP-ENC:arrayType=\"xsd:double[999999999999]\"><item>1</item></vdOutputMatrix>",
        false, 0},

@@ -195,8 +195,8 @@ TEST(ParallelReading, EveryFormAmongTheItemsReadsAsFromAStream) {
        array("vdOutputMatrix", 3000, plain_items(3000, 14)) +
            array("vdVarianceMatrix", 3000, plain_items(2999, 15)),
        true},
-      {"more items than declared", array("vdOutputMatrix", kCount, plain_items(kCount + 1, 10)),
-       false},
+      {"more items than declared (the last one is dropped)",
+       array("vdOutputMatrix", kCount, plain_items(kCount + 1, 10)), true},
       {"an item with an id in the middle",
        array("vdOutputMatrix", kCount,
              items(kCount, 11,

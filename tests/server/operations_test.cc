@@ -35,7 +35,8 @@ TEST_F(Operations, EachAnswersAsTheCatalogueSays) {
     const char* answer;  // expected inside the response
     const char* logged;  // expected in the library's log, or ""
   } cases[] = {
-      {"<iDummy>5</iDummy>", "Server-IsActive", "<bResult xsi:type=\"boolean\">true</bResult>", ""},
+      {"<iDummy>5</iDummy>", "Server-IsActive", "<bResult xsi:type=\"xsd:boolean\">true</bResult>",
+       ""},
       {"<iDummy>0</iDummy>", "Server-Address", "<psName>http://localhost:18041</psName>", ""},
       {"<iDummy>5</iDummy>", "Solvers-Count", "<iCount>3</iCount>", "NXNumSolvers"},
       {"<iSolverIndex>2</iSolverIndex>", "Solver-Name", "<sSolver>Fit</sSolver>",

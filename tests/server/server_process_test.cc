@@ -71,7 +71,7 @@ TEST(ServerProcess, StopIsAnsweredThenTheProcessEndsAndServesNoMore) {
   ASSERT_TRUE(server.listening());
   const HttpReply reply = post(stop_request());
   EXPECT_EQ(reply.status, 200);
-  EXPECT_NE(reply.body.find("<bResult xsi:type=\"boolean\">true</bResult>"), std::string::npos)
+  EXPECT_NE(reply.body.find("<bResult xsi:type=\"xsd:boolean\">true</bResult>"), std::string::npos)
       << reply.body;
   EXPECT_EQ(server.process().wait_exit(10), 0);
   EXPECT_EQ(post(is_active_request()).status, 0) << "nothing answers after the stop";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/test_env.h"
 
@@ -334,6 +335,137 @@ TEST_F(Wire, WsdlIsServedWithTheDefaultEndpoint) {
   EXPECT_FALSE(has(reply.body, "%{URI}%"));
   EXPECT_TRUE(has(reply.body, "<operation name=\"Solver-CalculateForecasts\">"));
   EXPECT_NE(raw_exchange("GET /other HTTP/1.1\r\nHost: localhost\r\n\r\n").status, 200);
+}
+
+// What an outside audit with real SOAP clients found the server doing otherwise than its
+// contract and the clients need: one row each, the request and what its answer must (and must
+// not) carry.
+TEST_F(Wire, AuditedDeviations) {
+  struct Row {
+    const char* deviation;
+    std::string request;  // raw HTTP
+    int status;
+    std::vector<std::string> carries;
+    std::vector<std::string> lacks;
+    std::string logged = "";  // what the solver library received, where it matters
+  };
+  const auto post_of = [](const std::string& body) {
+    const std::string e = envelope(body);
+    return "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/xml\r\nSOAPAction: \"\"\r\n"
+           "Content-Length: " +
+           std::to_string(e.size()) + "\r\n\r\n" + e;
+  };
+  const auto forecast_with = [&](const std::string& inputs) {
+    return post_of(
+        "<Orva:Solver-CalculateForecasts><sSolver>Alpha</sSolver><Input><iNumInputs>1</iNumInputs>"
+        "<iInputLen>3</iInputLen><iNumOutputs>1</iNumOutputs><iForecastLen>1</iForecastLen>"
+        "<vdInputMatrix xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:double[3]\">" +
+        inputs + "</vdInputMatrix></Input></Orva:Solver-CalculateForecasts>");
+  };
+  const auto at = [](int position, const char* value) {
+    return "<item SOAP-ENC:position=\"[" + std::to_string(position) + "]\">" + value + "</item>";
+  };
+  const std::string digits(5000, '7');
+  const std::string styled_envelope =
+      "xmlns:Orva=\"http://localhost:18041\" "
+      "SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body>";
+  const Row rows[] = {
+      {"a bool names the schema type of the WSDL (suds, SOAP::Lite)",
+       post_of("<Orva:Server-IsActive><iDummy>0</iDummy></Orva:Server-IsActive>"),
+       200,
+       {"<bResult xsi:type=\"xsd:boolean\">true</bResult>"},
+       {"xsi:type=\"boolean\""}},
+      {"the WSDL imports the SOAP encoding schema from the server (zeep offline)",
+       "GET /?wsdl HTTP/1.1\r\nHost: localhost\r\n\r\n",
+       200,
+       {"<import namespace=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+        "schemaLocation=\"http://localhost:18041/?xsd=soap-encoding\"/>"},
+       {}},
+      {"the server serves that schema",
+       "GET /?xsd=soap-encoding HTTP/1.1\r\nHost: localhost\r\n\r\n",
+       200,
+       {"targetNamespace=\"http://schemas.xmlsoap.org/soap/encoding/\"",
+        "<xs:complexType name=\"Array\">", "<xs:attribute name=\"arrayType\""},
+       {}},
+      {"the Envelope start tag names the encoding, the Body does not",
+       post_of("<Orva:Solvers-Count><iDummy>0</iDummy></Orva:Solvers-Count>"),
+       200,
+       {styled_envelope},
+       {"<SOAP-ENV:Body SOAP-ENV:encodingStyle"}},
+      {"so does a fault's",
+       post_of("<Orva:Solvers-Nothing/>"),
+       500,
+       {styled_envelope},
+       {"<SOAP-ENV:Body SOAP-ENV:encodingStyle"}},
+      {"positions in reverse order fill their places",
+       forecast_with(at(2, "3") + at(1, "2") + at(0, "1")),
+       200,
+       {},
+       {"<faultstring>"},
+       "in=[1,2,3]"},
+      {"a position may skip a place, which holds 0",
+       forecast_with(at(0, "1") + at(2, "3")),
+       200,
+       {},
+       {"<faultstring>"},
+       "in=[1,0,3]"},
+      {"items beyond the declared size are dropped",
+       forecast_with("<item>1</item><item>2</item><item>3</item><item>4</item>"),
+       200,
+       {},
+       {"<faultstring>"},
+       "in=[1,2,3]"},
+      {"the count is the declared size",
+       forecast_with("<item>1</item><item>2</item>"),
+       200,
+       {},
+       {"<faultstring>"},
+       "in=[1,2,0]"},
+      {"an empty int does not fit its type",
+       post_of("<Orva:Solver-Name><iSolverIndex></iSolverIndex></Orva:Solver-Name>"),
+       500,
+       {"<faultstring>Data type '' mismatch in element 'iSolverIndex'</faultstring>"},
+       {}},
+      {"a nil int does not fit its type",
+       post_of("<Orva:Solver-Name><iSolverIndex xsi:nil=\"true\"/></Orva:Solver-Name>"),
+       500,
+       {"<faultstring>Data type '' mismatch in element 'iSolverIndex'</faultstring>"},
+       {}},
+      {"a 5000-digit int does not fit its type",
+       post_of("<Orva:Solver-Name><iSolverIndex>" + digits + "</iSolverIndex></Orva:Solver-Name>"),
+       500,
+       {"<faultstring>Data type '' mismatch in element 'iSolverIndex'</faultstring>"},
+       {}},
+      {"an empty item does not fit its type",
+       forecast_with("<item></item><item>2</item><item>3</item>"),
+       500,
+       {"<faultstring>Data type '' mismatch in element 'item'</faultstring>"},
+       {}},
+      {"a nil item does not fit its type",
+       forecast_with("<item xsi:nil=\"true\"/><item>2</item><item>3</item>"),
+       500,
+       {"<faultstring>Data type '' mismatch in element 'item'</faultstring>"},
+       {}},
+      {"a 5000-digit item does not fit its type",
+       forecast_with("<item>" + digits + "</item><item>2</item><item>3</item>"),
+       500,
+       {"<faultstring>Data type '' mismatch in element 'item'</faultstring>"},
+       {}},
+  };
+  for (const Row& row : rows) {
+    env_.clear_fake_log();
+    const HttpReply reply = raw_exchange(row.request);
+    if (!row.logged.empty()) {
+      EXPECT_TRUE(has(env_.read_fake_log(), row.logged))
+          << row.deviation << ": " << env_.read_fake_log();
+    }
+    EXPECT_EQ(reply.status, row.status) << row.deviation << ": " << reply.head;
+    for (const std::string& part : row.carries)
+      EXPECT_TRUE(has(reply.body, part)) << row.deviation << ": no " << part << " in\n"
+                                         << reply.body;
+    for (const std::string& part : row.lacks)
+      EXPECT_FALSE(has(reply.body, part)) << row.deviation << ": " << part << " in\n" << reply.body;
+  }
 }
 
 }  // namespace

@@ -24,3 +24,8 @@ orva_add_test(price_reading_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/price_reading
                                          ${CMAKE_SOURCE_DIR}/tools/orva-chart/price_file.cc
               LIBS orva_link_test_support orva_tools_common orva_platform)
 add_dependencies(price_reading_test orva-chart orvactl)
+
+# A stopped server: a walk-forward fails within seconds, in orva-chart and through OrvaLink.
+orva_add_test(stopped_server_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stopped_server_test.cc
+              LIBS orva_link_test_support NETNS CASES)
+add_dependencies(stopped_server_test orva-chart orvachart orvalink orvahost orvacore)
