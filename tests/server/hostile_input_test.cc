@@ -340,16 +340,18 @@ TEST_F(Hostile, RequestCutShortByAHalfCloseGetsTheServerFault) {
   expect_alive("a half-closed request");
 }
 
-// A broken item in a large array of a request of undeclared length, the connection left open:
-// the reader of large arrays stops where the plain items end, as the toolkit's reader does, and
-// the fault comes without waiting for bytes that the sender will not send before its answer.
-TEST_F(Hostile, ABrokenItemInALargeArrayOfUndeclaredLengthIsRefusedAtOnce) {
+// An item that the toolkit refuses as soon as its start tag has come (one of another type), in a
+// large array of a request of undeclared length, the connection left open: the reader of large
+// arrays stops where the plain items end, and the fault comes without waiting for bytes that the
+// sender will not send before its answer.
+TEST_F(Hostile, AnItemOfAnotherTypeInALargeArrayOfUndeclaredLengthIsRefusedAtOnce) {
   for (const int items : {3000, 20000}) {
     SCOPED_TRACE(items);
     std::string array = items_of("vdInputMatrix", items);
     array.resize(array.size() - std::string("</vdInputMatrix>").size());
-    const std::string whole = forecast(1, items, 1, 5, array + "<item a>");
-    const std::string cut = whole.substr(0, whole.find("<item a>") + 8);
+    const std::string broken = "<item xsi:type=\"xsd:string\">";
+    const std::string whole = forecast(1, items, 1, 5, array + broken);
+    const std::string cut = whole.substr(0, whole.find(broken) + broken.size());
     const std::string request =
         "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Type: text/xml\r\n\r\n" + cut;
     const int fd = connect_loopback();
