@@ -3,9 +3,9 @@
 #include <new>
 
 #include "client/server_address.h"
-#include "client/standard_streams.h"
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
+#include "contract/standard_streams.h"
 #include "contract/transfer.h"
 
 namespace orva::link {

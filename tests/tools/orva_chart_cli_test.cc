@@ -279,6 +279,18 @@ TEST_F(OrvaChartTest, FailuresExitWithOne) {
   }
 }
 
+// The keywords are case-sensitive; a person's typing need not be.
+TEST_F(OrvaChartTest, TheSolverIsNamedInAnyLetterCase) {
+  start_server();
+  const std::string prices = shuffled_prices();
+  for (const char* typed : {"Holt-Winters", "holtwinters", "HOLT WINTERS", "four"}) {
+    SCOPED_TRACE(typed);
+    const ProgramRun run = orva_chart({"--solver", typed, prices});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has(run.out, "1.5")) << run.out;
+  }
+}
+
 // Runs orva-chart with its standard error on a terminal; what the terminal received.
 std::string on_terminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
                         int* exit_code) {
