@@ -16,6 +16,7 @@
 #include "tools/orva-chart/plugin.h"
 #include "tools/orva-chart/price_file.h"
 #include "tools/orva-chart/progress_line.h"
+#include "tools/orva-chart/solver_outlook.h"
 #include "tools/orva-chart/svg_chart.h"
 
 namespace chart_host {
@@ -165,6 +166,14 @@ int run(const Options& o) {
   result.security = security_of(o.prices_path);
   result.solver = keyword;
   result.walk_forward = o.walk_forward;
+  // The plain pass puts at each bar the forecast for the bar the forecast length later.
+  SolverOutlook outlook;
+  if (!o.walk_forward && solver_outlook(path, keyword, prices, &outlook)) {
+    result.lead = outlook.forecast_len;
+    result.beyond_variance = outlook.variances;
+  } else if (!o.walk_forward) {
+    result.lead = 1;  // what every predictor of the solver library uses
+  }
 
   const bool csv_to_stdout = o.csv_path == "-" || (o.csv_path.empty() && o.svg_path.empty());
   if (csv_to_stdout) std::fputs(csv_text(result).c_str(), stdout);
