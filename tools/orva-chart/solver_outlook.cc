@@ -1,7 +1,7 @@
 #include "tools/orva-chart/solver_outlook.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/dynamic_library.h"
 #include "solver/nx_solver.h"
