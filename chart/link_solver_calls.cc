@@ -15,7 +15,7 @@ const SolverCalls& link_solver_calls() {
 }
 
 const SolverNameCalls& link_solver_name_calls() {
-  static const SolverNameCalls calls = {NXNumSolvers, NXGetSolverName};
+  static const SolverNameCalls calls = {NXNumSolvers, NXGetSolverName, NXSolverMaxForecastLen};
   return calls;
 }
 

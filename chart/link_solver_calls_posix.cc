@@ -44,6 +44,7 @@ const LinkFunctions& link_functions() {
     f.calls.calculate_forecasts = find("NXSolverCalculateForecasts", no_calculation);
     f.names.num_solvers = find("NXNumSolvers", no_count);
     f.names.get_solver_name = find("NXGetSolverName", no_name);
+    f.names.max_forecast_len = find("NXSolverMaxForecastLen", no_limit);
     return f;
   }();
   return functions;

@@ -31,6 +31,7 @@ struct SolverCalls {
 struct SolverNameCalls {
   CountFn num_solvers;
   NameFn get_solver_name;
+  ForecastLenFn max_forecast_len;
 };
 
 // OrvaLink's functions, and never another library's of the same names: not even those of a

@@ -20,7 +20,7 @@ std::vector<std::string>& entries() {
 void build_solver_list() noexcept {
   try {
     const SolverNameCalls& nx = link_solver_name_calls();
-    entries() = fetch_solver_names(nx.num_solvers, nx.get_solver_name);
+    entries() = fetch_solver_names(nx.num_solvers, nx.get_solver_name, nx.max_forecast_len);
   } catch (...) {
     entries().clear();  // an allocation failure: offer nothing rather than fail the load
   }

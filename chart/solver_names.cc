@@ -4,7 +4,8 @@
 
 namespace orva::chart {
 
-std::vector<std::string> fetch_solver_names(CountFn count, NameFn name) {
+std::vector<std::string> fetch_solver_names(CountFn count, NameFn name,
+                                            ForecastLenFn max_forecast_len) {
   std::vector<std::string> names;
   const int n = count();
   for (int index = 0; index < n; ++index) {
@@ -12,6 +13,7 @@ std::vector<std::string> fetch_solver_names(CountFn count, NameFn name) {
     std::memset(buffer, 0, sizeof buffer);
     if (name(index, buffer, kSolverNameSize) != 1) continue;
     buffer[kSolverNameSize - 1] = '\0';
+    if (max_forecast_len(buffer) < 0) continue;
     names.emplace_back(buffer);
   }
   return names;

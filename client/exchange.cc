@@ -4,10 +4,10 @@
 
 #include "client/local_endpoint.h"
 #include "client/server_address.h"
-#include "client/standard_streams.h"
 #include "client/start_hold_off.h"
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
+#include "contract/standard_streams.h"
 #include "contract/transfer.h"
 #include "platform/socket_io.h"
 

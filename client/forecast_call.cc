@@ -28,6 +28,9 @@ namespace {
 
 using Sizes = ForecastSizes;
 
+// What the solver library returns when the parameter text does not fit the caller's buffer.
+constexpr int kBufferTooSmallResult = -5;
+
 Sizes sizes_of(const ForecastArgs& a) {
   return forecast_sizes(a.num_inputs, a.input_len, a.num_outputs, a.forecast_len);
 }
@@ -59,22 +62,25 @@ void copy_values_back(const DoubleArray& from, std::int64_t limit, double* to) {
   if (to && k > 0) std::memcpy(to, from.__ptr, static_cast<std::size_t>(k) * sizeof(double));
 }
 
-// The caller's parameter text: within its stated capacity when one is given, so that a buffer
-// without a terminator is never read past its end.
+// The caller's parameter text, read within its stated capacity so that a buffer without a
+// terminator is never read past its end. The solver library takes a capacity of 0 or less as no
+// parameter buffer at all: such a text is not sent, and nothing is written back.
+bool has_parameter_buffer(const ForecastArgs& a) { return a.model_param && a.model_param_len > 0; }
+
 std::string parameter_text(const ForecastArgs& a) {
-  if (a.model_param_len > 0)
-    return std::string(a.model_param,
-                       strnlen(a.model_param, static_cast<std::size_t>(a.model_param_len)));
-  return a.model_param;
+  return std::string(a.model_param,
+                     strnlen(a.model_param, static_cast<std::size_t>(a.model_param_len)));
 }
 
-// Writes exactly `capacity` bytes: the text's characters, at most capacity - 1 of them, then zero
-// bytes, so that the buffer always holds a terminated text.
-void write_parameter_text(const char* text, char* buffer, int capacity) {
-  const std::size_t room = static_cast<std::size_t>(capacity);
-  const std::size_t n = strnlen(text, room - 1);
-  std::memcpy(buffer, text, n);
-  std::memset(buffer + n, 0, room - n);
+// As the solver library: the returned text and its terminator must fit the caller's capacity.
+bool parameter_text_fits(const char* text, int capacity) {
+  return strnlen(text, static_cast<std::size_t>(capacity)) < static_cast<std::size_t>(capacity);
+}
+
+// Writes the text (which fits) and its terminator, as the solver library does; the bytes after
+// them stay as they were.
+void write_parameter_text(const char* text, char* buffer) {
+  std::memcpy(buffer, text, std::strlen(text) + 1);
 }
 
 // The result of a forecast exchange that failed with `status`: the toolkit's status unchanged,
@@ -115,7 +121,7 @@ int exchange_forecast(ForecastOperation operation, const ForecastArgs& a, const 
   input.sSeriesNames = names.get();
   const std::size_t names_len = a.series_names ? std::strlen(a.series_names) : 0;
   std::optional<WireText> param;
-  if (a.model_param) {
+  if (has_parameter_buffer(a)) {
     param.emplace(parameter_text(a).c_str());
     input.sModelParam = param->get();
   }
@@ -128,6 +134,13 @@ int exchange_forecast(ForecastOperation operation, const ForecastArgs& a, const 
                         : soap_call_Orva__Solver_CalculateForecasts;
   const int status = call(ctx, exchange.endpoint(), kSoapAction, solver.get(), input, &output);
   if (status != SOAP_OK) return failed_exchange_result(status);
+  // The solver library refuses the whole call, writing nothing, when its parameter text does not
+  // fit the caller's buffer.
+  const bool with_parameters = param && output.sModelParam;
+  const std::string param_back = with_parameters ? param->back(output.sModelParam) : std::string();
+  if (with_parameters && count_of(output.vdOutputMatrix) > 0 &&
+      !parameter_text_fits(param_back.c_str(), a.model_param_len))
+    return kBufferTooSmallResult;
 
   copy_values_back(output.vdDateTime, n.span, a.date_time);
   copy_values_back(output.vdOutputMatrix, n.outputs, a.outputs);
@@ -139,9 +152,7 @@ int exchange_forecast(ForecastOperation operation, const ForecastArgs& a, const 
     std::memcpy(a.series_names, back.data(), k);
     a.series_names[k] = '\0';
   }
-  if (output.sModelParam && a.model_param && a.model_param_len > 0) {
-    write_parameter_text(param->back(output.sModelParam).c_str(), a.model_param, a.model_param_len);
-  }
+  if (with_parameters) write_parameter_text(param_back.c_str(), a.model_param);
 
   return count_of(output.vdOutputMatrix) > 0 ? 1 : 0;
 }

@@ -19,7 +19,7 @@ struct ForecastArgs {
   char* series_names = nullptr;
   int model_buffer_len = 0;
   const unsigned char* model_buffer = nullptr;  // read only
-  int model_param_len = 0;
+  int model_param_len = 0;  // 0 or less: no parameter buffer (nothing sent, nothing written)
   char* model_param = nullptr;
 };
 
@@ -33,6 +33,8 @@ enum class ForecastOperation { kCalculate, kUpdate };
 //   0  null solver or inputs, sizes that no request can carry (both without any exchange), no
 //      server even after the auto-start sequence, or an answer without output values (the solver
 //      failed: nothing of the caller's is written);
+//   -5 the returned parameter text and its terminator do not fit model_param_len bytes (as the
+//      solver library: nothing of the caller's is written);
 //   kExceptionResult  the work ran out of memory (the caller's data stay as they were);
 //   kClientFaultResult  the exchange ended in a Client fault (nothing is copied back);
 //   any other value   the runtime's status of a failed forecast exchange, unchanged (nothing is

@@ -57,6 +57,21 @@ int copy_text_result(int status, const char* text, char* buffer, int capacity) {
   return kExceptionResult;
 }
 
+// What the solver library returns for a solver index outside its count.
+constexpr int kUnknownSolverResult = -1;
+
+// The server answers an index outside its count with the empty name, as it does a solver that is
+// really called "": only the count tells the two apart. True when `index` lies outside the count
+// that the server reports; false when it lies inside or the count cannot be had.
+bool outside_the_count(int index) {
+  if (index < 0) return true;
+  Exchange exchange;
+  int count = 0;
+  const int status = soap_call_Orva__Solvers_Count(exchange.context(), exchange.endpoint(),
+                                                   orva::link::kSoapAction, 0, &count);
+  return status == SOAP_OK && index >= count;
+}
+
 // A buffer that cannot hold even the empty text gets nothing, without an exchange.
 bool usable(const char* buffer, int capacity) { return buffer && capacity >= 1; }
 
@@ -90,11 +105,20 @@ NX_API int NX_CALL NXGetSolverName(int iSolverIndex, char* pNameBuffer, int iNam
   orva::library_entered();
   if (!orva::link::usable(pNameBuffer, iNameLen)) return 0;
   return guarded([&] {
-    Exchange exchange;
-    char* name = nullptr;
-    const int status = soap_call_Orva__Solver_Name(exchange.context(), exchange.endpoint(),
-                                                   orva::link::kSoapAction, iSolverIndex, &name);
-    return orva::link::copy_text_result(status, name, pNameBuffer, iNameLen);
+    int status = SOAP_OK;
+    bool empty = false;
+    {
+      Exchange exchange;
+      char* name = nullptr;
+      status = soap_call_Orva__Solver_Name(exchange.context(), exchange.endpoint(),
+                                           orva::link::kSoapAction, iSolverIndex, &name);
+      empty = status == SOAP_OK && name && !*name;
+      if (!empty) return orva::link::copy_text_result(status, name, pNameBuffer, iNameLen);
+    }
+    // As the solver library: an index outside the count is -1, with the buffer untouched, so that
+    // a loop that asks until the result is not 1 ends.
+    if (orva::link::outside_the_count(iSolverIndex)) return orva::link::kUnknownSolverResult;
+    return orva::link::copy_text_result(status, "", pNameBuffer, iNameLen);
   });
 }
 

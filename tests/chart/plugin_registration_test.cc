@@ -187,7 +187,7 @@ TEST(PluginRegistration, WithoutAServerNoSolverIsOffered) {
   EXPECT_EQ(r.at("strings"), "0");
 }
 
-TEST(PluginRegistration, EverySolverIndexIsOffered) {
+TEST(PluginRegistration, EverySolverIndexThatAChartCanRunIsOffered) {
   const std::string three =
       "solver Naive 1 1 1 100 1 7 1 1 0 0\n"
       "solver Holt-Winters 1 1 1 100 1 7 1 1 0 0\n"
@@ -200,6 +200,13 @@ TEST(PluginRegistration, EverySolverIndexIsOffered) {
   } cases[] = {
       {"one solver", "solver Only 1 1 1 100 1 7 1 1 0 0\n", {"Only"}},
       {"three solvers, hyphens removed", three, {"Naive", "HoltWinters", ""}},
+      // A target solver needs known outputs that a chart never has: it is not offered, and the
+      // positions close up behind it. A filter is.
+      {"a target solver between a predictor and a filter",
+       "solver Naive 1 1 1 100 1 7 1 1 0 0\n"
+       "solver Ridge-Regression -1 1 1 100 1 7 1 1 0 0\n"
+       "solver Moving-Average 0 0 1 100 1 7 1 1 0 0\n",
+       {"Naive", "MovingAverage"}},
       // The host's own solver library (with no solver folder open, so no solvers) answers
       // nothing: the names come from the server, through OrvaLink.
       {"three solvers, the solver library in the host's global scope",

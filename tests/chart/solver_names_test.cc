@@ -10,7 +10,8 @@ namespace {
 
 using orva::chart::fetch_solver_names;
 
-// The solvers the stand-in reports; a name of "!" cannot be fetched.
+// The solvers the stand-in reports; a name of "!" cannot be fetched, and one that starts with
+// "target" is a target solver (a negative maximum forecast length), one with "filter" a filter.
 int g_count = 0;
 std::vector<std::string> g_names;
 std::vector<std::pair<int, int>> g_fetches;  // index, capacity
@@ -26,7 +27,14 @@ int NX_CALL name(int index, char* buffer, int capacity) {
   return 1;
 }
 
-TEST(SolverNames, EveryIndexIsAskedAndFailedFetchesLeaveNoGap) {
+int NX_CALL max_forecast_len(const char* solver) {
+  const std::string s = solver;
+  if (s.rfind("target", 0) == 0) return -1;
+  if (s.rfind("filter", 0) == 0) return 0;
+  return 12;
+}
+
+TEST(SolverNames, EveryIndexIsAskedAndFailedFetchesAndTargetsLeaveNoGap) {
   struct Case {
     const char* what;
     int count;
@@ -43,12 +51,17 @@ TEST(SolverNames, EveryIndexIsAskedAndFailedFetchesLeaveNoGap) {
        {"Holt-Winters Additive", " "},
        {"Holt-Winters Additive", " "},
        2},
+      {"targets left out, filters kept",
+       4,
+       {"target Ridge", "Naive", "filter SMA", "target lagged"},
+       {"Naive", "filter SMA"},
+       4},
   };
   for (const Case& c : cases) {
     g_count = c.count;
     g_names = c.names;
     g_fetches.clear();
-    EXPECT_EQ(fetch_solver_names(count, name), c.expected) << c.what;
+    EXPECT_EQ(fetch_solver_names(count, name, max_forecast_len), c.expected) << c.what;
     ASSERT_EQ(static_cast<int>(g_fetches.size()), c.fetches) << c.what;
     for (int i = 0; i < c.fetches; ++i) {
       EXPECT_EQ(g_fetches[i].first, i) << c.what;
@@ -60,7 +73,7 @@ TEST(SolverNames, EveryIndexIsAskedAndFailedFetchesLeaveNoGap) {
 TEST(SolverNames, LongNamesArriveCutTo99Characters) {
   g_count = 2;
   g_names = {std::string(150, 'q'), std::string(99, 'r')};
-  const std::vector<std::string> names = fetch_solver_names(count, name);
+  const std::vector<std::string> names = fetch_solver_names(count, name, max_forecast_len);
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[0], std::string(99, 'q'));
   EXPECT_EQ(names[1], std::string(99, 'r'));

@@ -266,23 +266,30 @@ TEST_F(LinkForecastTest, ValuesAreCopiedBackWithinTheCallersSizes) {
   }
 }
 
-// The series names come back no longer than they went out; the parameter text fills exactly the
-// caller's capacity, always terminated.
+// The series names come back no longer than they went out; the parameter text comes back with its
+// terminator and the bytes after it stay as they were. As in the solver library, a returned
+// parameter text that does not fit refuses the whole call (-5, nothing written), and a capacity of
+// 0 or less means no parameter buffer: nothing is sent and nothing written.
 TEST_F(LinkForecastTest, TextsAreCopiedBackWithinTheCallersBuffers) {
+  const std::string untouched = std::string("initial\0", 8) + "########";
   const struct {
     const char* name;
     std::optional<std::string> names_back, param_back;
     int capacity;
+    int result;
     std::string names, param_bytes;  // param_bytes: the capacity bytes and the slack after them
+    std::string param_sent;
   } cases[] = {
-      {"short texts", "xy", "abc", 8, "xy", std::string("abc\0\0\0\0\0", 8) + "########"},
-      {"long texts", "ABCDEFGHIJ", "0123456789", 8, "ABCDEF",
-       std::string("0123456\0", 8) + "########"},
-      {"texts of the exact size", "UVWXYZ", "0123456", 8, "UVWXYZ",
-       std::string("0123456\0", 8) + "########"},
-      {"no texts back", std::nullopt, std::nullopt, 8, "abcdef",
-       std::string("initial\0", 8) + "########"},
-      {"no capacity", "xy", "abc", 0, "xy", std::string("initial\0", 8) + "########"},
+      {"short texts", "xy", "abc", 8, 1, "xy", std::string("abc\0ial\0", 8) + "########",
+       "initial"},
+      {"long names", "ABCDEFGHIJ", "abc", 8, 1, "ABCDEF", std::string("abc\0ial\0", 8) + "########",
+       "initial"},
+      {"a parameter text too long", "xy", "01234567", 8, -5, "abcdef", untouched, "initial"},
+      {"texts of the exact size", "UVWXYZ", "0123456", 8, 1, "UVWXYZ",
+       std::string("0123456\0", 8) + "########", "initial"},
+      {"no texts back", std::nullopt, std::nullopt, 8, 1, "abcdef", untouched, "initial"},
+      {"no capacity", "xy", "abc", 0, 1, "xy", untouched, "<absent>"},
+      {"a negative capacity", "xy", "0123456789", -1, 1, "xy", untouched, "<absent>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -292,13 +299,17 @@ TEST_F(LinkForecastTest, TextsAreCopiedBackWithinTheCallersBuffers) {
     call.names = "abcdef";
     call.set_param(8, "initial");
     call.param_len = c.capacity;
+    const std::vector<double> out_before = call.out_values();
 
-    EXPECT_EQ(call.run(nx), 1);
+    EXPECT_EQ(call.run(nx), c.result);
     EXPECT_EQ(*call.names, c.names);
     EXPECT_EQ(std::string(call.param.begin(), call.param.end()), c.param_bytes);
+    if (c.result != 1) {
+      EXPECT_EQ(call.out_values(), out_before);
+    }
     const RecordedRequest r = listener.last("Solver-CalculateForecasts");
     EXPECT_EQ(text_of(r, "sSeriesNames"), "abcdef");
-    EXPECT_EQ(text_of(r, "sModelParam"), "initial");
+    EXPECT_EQ(text_of(r, "sModelParam"), c.param_sent);
   }
 }
 

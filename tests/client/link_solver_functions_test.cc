@@ -159,7 +159,8 @@ TEST_F(LinkSolverFunctionsTest, WithNoServerTheyFailAndLaunchNothing) {
 }
 
 // The bounded copy-back: a terminated prefix of at most capacity - 1 characters, and nothing
-// written beyond the capacity.
+// written beyond the capacity. An index outside the count gives the solver library's -1 with the
+// buffer untouched, so that a loop asking until the result is not 1 ends.
 TEST_F(LinkSolverFunctionsTest, SolverNamesAreCopiedBackWithinTheCallersCapacity) {
   Server server(env_);
   ASSERT_TRUE(server.listening());
@@ -167,6 +168,7 @@ TEST_F(LinkSolverFunctionsTest, SolverNamesAreCopiedBackWithinTheCallersCapacity
     int index;
     int capacity;
     std::string expected;
+    int result = 1;
   } cases[] = {
       {2, 100, std::string(99, 'L')},
       {2, 260, kLongName},
@@ -174,12 +176,15 @@ TEST_F(LinkSolverFunctionsTest, SolverNamesAreCopiedBackWithinTheCallersCapacity
       {3, 10, "Ninechars"},
       {3, 9, "Ninechar"},
       {0, 6, "Alpha"},
-      {99, 20, ""},  // no such solver: the library wrote no name, and the answer is empty
+      {4, 20, std::string(19, '#'), -1},  // the count: the server answers the empty name
+      {99, 20, std::string(19, '#'), -1},
+      {-1, 20, std::string(19, '#'), -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("solver " + std::to_string(c.index) + ", capacity " + std::to_string(c.capacity));
     std::vector<char> buffer(static_cast<size_t>(c.capacity) + 16, '#');
-    EXPECT_EQ(nx.NXGetSolverName(c.index, buffer.data(), c.capacity), 1);
+    buffer[static_cast<size_t>(c.capacity) - 1] = '\0';
+    EXPECT_EQ(nx.NXGetSolverName(c.index, buffer.data(), c.capacity), c.result);
     EXPECT_EQ(std::string(buffer.data()), c.expected);
     for (size_t i = static_cast<size_t>(c.capacity); i < buffer.size(); ++i)
       ASSERT_EQ(buffer[i], '#') << "written beyond the capacity at " << i;

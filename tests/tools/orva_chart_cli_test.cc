@@ -182,14 +182,17 @@ TEST_F(OrvaChartTest, ForecastAsCsvAndSvg) {
       << run.out;
   EXPECT_TRUE(has(run.out, "Chart: " + svg + "\n"));
 
+  // Each forecast stands at the bar it forecasts: none for the first bar, and the one made at
+  // the last bar on a row of its own after the data.
   const std::vector<std::string> rows = lines_of(read_file(csv));
-  ASSERT_EQ(rows.size(), 21u);
+  ASSERT_EQ(rows.size(), 22u);
   EXPECT_EQ(rows[0], "Date,Close,Forecast");
   for (int d = 1; d <= 20; ++d) {
     char row[64];
-    std::snprintf(row, sizeof row, "2016-03-%02d,%d,1.5", d, 100 + d);
+    std::snprintf(row, sizeof row, d > 1 ? "2016-03-%02d,%d,1.5" : "2016-03-%02d,%d,", d, 100 + d);
     EXPECT_EQ(rows[static_cast<size_t>(d)], row);
   }
+  EXPECT_EQ(rows[21], "+1,,1.5");
   // Oldest first, the close first, then open, high, low, volume and open interest.
   std::string inputs;
   for (int base : {100, 200, 300, 400, 500, 600})
@@ -203,8 +206,11 @@ TEST_F(OrvaChartTest, ForecastAsCsvAndSvg) {
   const std::string chart = read_file(svg);
   EXPECT_EQ(chart.rfind("<?xml", 0), 0u);
   EXPECT_TRUE(has(chart, "</svg>\n"));
-  for (const char* part : {"class=\"close\"", "class=\"forecast\"", "class=\"valid-range\"",
-                           "Valid from 2016-03-01 to 2016-03-20 (20 of 20 bars)"})
+  for (const char* part :
+       {"class=\"close\"", "class=\"forecast\"", "class=\"valid-range\"",
+        "class=\"forecast-beyond\"", "class=\"end-of-data\"",
+        "Valid from 2016-03-01 to 2016-03-20 (20 of 20 bars); each value drawn at the bar it "
+        "forecasts, the last one 1 bar(s) after the data"})
     EXPECT_TRUE(has(chart, part)) << part;
 }
 
@@ -231,27 +237,31 @@ TEST_F(OrvaChartTest, WalkForwardLeavesTheFirstHalfBlankAndReportsItsError) {
   EXPECT_TRUE(has(read_file(svg), "Backtest (walk-forward)"));
 
   // Bars 11 to 20 close at 111 to 120, each forecast 1.5: errors 109.5 to 118.5, the naive
-  // forecast off by 1 on each, every move up and every forecast below the close before.
-  const char* const measures =
-      "MAE 114, RMSE 114, MAPE 98.7%, sMAPE 194.9%, MASE 114, direction 0% right (of 10 moves)";
-  EXPECT_TRUE(has(run.err, std::string("Error over 10 bars: ") + measures + "\n")) << run.err;
+  // forecast off by 1 on each, every move up and every forecast below the close before: every bar
+  // calls a direction, and every call is wrong.
+  const std::string errors = "MAE 114, RMSE 114, MAPE 98.7%, sMAPE 194.9%, MASE 114";
+  const std::string direction = "direction called on 100% of bars, right on 0% of those (10)";
+  EXPECT_TRUE(has(run.err, "Error over 10 bars: " + errors + ", " + direction + "\n")) << run.err;
   EXPECT_TRUE(has(run.err, "Report: " + report + "\n")) << run.err;
   const std::string csv = read_file(report);
   EXPECT_EQ(csv.substr(0, csv.find('\n') + 1),
-            "Security,Solver,First,Last,Bars,MAE,RMSE,MAPE,sMAPE,MASE,Direction\n");
+            "Security,Solver,First,Last,Bars,MAE,RMSE,MAPE,sMAPE,MASE,Called,HitRate\n");
   EXPECT_TRUE(
-      has(csv, "\nprices,Four,2016-03-11,2016-03-20,10,114,114.036,98.7005,194.869,114,0\n"))
+      has(csv, "\nprices,Four,2016-03-11,2016-03-20,10,114,114.036,98.7005,194.869,114,100,0\n"))
       << csv;
-  EXPECT_TRUE(has(read_file(svg), std::string("Backtest error over 10 bars: ") + measures))
+  const std::string chart = read_file(svg);
+  EXPECT_TRUE(has(chart, "Backtest error over 10 bars: " + errors + "<"))
       << "the chart shows the error in its margin";
+  EXPECT_TRUE(has(chart, "D" + direction.substr(1))) << chart;
+  EXPECT_TRUE(has(chart, "Backtest (walk-forward), MASE 114.00 against the naive forecast"));
 }
 
 TEST_F(OrvaChartTest, WithoutOutputOptionsTheCsvGoesToStandardOutput) {
   start_server();
   const ProgramRun run = orva_chart({"--solver", "F o-ur", shuffled_prices()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(lines_of(run.out).size(), 21u);
-  EXPECT_EQ(lines_of(run.out)[1], "2016-03-01,101,1.5");
+  EXPECT_EQ(lines_of(run.out).size(), 22u);
+  EXPECT_EQ(lines_of(run.out)[2], "2016-03-02,102,1.5");
 }
 
 TEST_F(OrvaChartTest, FailuresExitWithOne) {
@@ -276,6 +286,18 @@ TEST_F(OrvaChartTest, FailuresExitWithOne) {
     EXPECT_EQ(run.exit_code, 1) << line;
     EXPECT_EQ(run.err.substr(0, std::string(c.message).size()), c.message) << line << "\n"
                                                                            << run.err;
+  }
+}
+
+// The keywords are case-sensitive; a person's typing need not be.
+TEST_F(OrvaChartTest, TheSolverIsNamedInAnyLetterCase) {
+  start_server();
+  const std::string prices = shuffled_prices();
+  for (const char* typed : {"Holt-Winters", "holtwinters", "HOLT WINTERS", "four"}) {
+    SCOPED_TRACE(typed);
+    const ProgramRun run = orva_chart({"--solver", typed, prices});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has(run.out, "1.5")) << run.out;
   }
 }
 

@@ -106,7 +106,7 @@ constexpr size_t kBars = 506;
 TEST_F(OrvaChartEndToEnd, TheForecastIsWhatOrvactlComputes) {
   const struct {
     const char* name;
-    int forecast_len;  // the solver's minimum: bar j shows output position F + j
+    int forecast_len;  // the solver's minimum: the plug-in's bar j shows output position F + j
   } solvers[] = {
       {"Exponential Smoothing", 1}, {"Naive", 1},           {"Holt Linear Trend", 1},
       {"Damped Trend", 1},          {"Theta", 1},           {"Autoregressive", 1},
@@ -116,13 +116,16 @@ TEST_F(OrvaChartEndToEnd, TheForecastIsWhatOrvactlComputes) {
     const std::vector<std::string> chart =
         chart_forecast({"--solver", s.name, exact_}, env_.root().file("plain.csv"));
     const std::vector<double> expected = orvactl_outputs(s.name, exact_);
-    ASSERT_EQ(chart.size(), kBars) << s.name;
-    ASSERT_EQ(expected.size(), kBars + s.forecast_len) << s.name;
-    for (size_t j = 0; j < kBars; ++j) {
-      ASSERT_FALSE(chart[j].empty()) << s.name << ": bar " << j;
-      ASSERT_EQ(std::strtof(chart[j].c_str(), nullptr),
-                static_cast<float>(expected[j + static_cast<size_t>(s.forecast_len)]))
-          << s.name << ": bar " << j;
+    // Drawn at the bar it forecasts, the plug-in's value at bar j stands at bar j + F: the
+    // chart's bar k is the solver's output position k, the bars after the data included.
+    const size_t lead = static_cast<size_t>(s.forecast_len);
+    ASSERT_EQ(chart.size(), kBars + lead) << s.name;
+    ASSERT_EQ(expected.size(), kBars + lead) << s.name;
+    for (size_t k = 0; k < kBars + lead; ++k) {
+      ASSERT_EQ(chart[k].empty(), k < lead) << s.name << ": bar " << k;
+      if (k < lead) continue;
+      ASSERT_EQ(std::strtof(chart[k].c_str(), nullptr), static_cast<float>(expected[k]))
+          << s.name << ": bar " << k;
     }
   }
   // The sample file itself holds these floats: the same chart.

@@ -18,6 +18,15 @@ bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// A price file of one Close column with these values on the days from 2024-01-01 on.
+std::string closes(const std::vector<int>& values) {
+  std::string text = "Date,Close\n";
+  for (size_t i = 0; i < values.size(); ++i)
+    text += "2024-01-" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1) + "," +
+            std::to_string(values[i]) + "\n";
+  return text;
+}
+
 class OrvactlTest : public ::testing::Test {
  protected:
   ProgramRun orvactl(const std::vector<std::string>& args) {
@@ -32,7 +41,7 @@ class OrvactlTest : public ::testing::Test {
 };
 
 TEST_F(OrvactlTest, UsageErrorsExitWithTwoAndSayWhat) {
-  const std::string file = csv("p.csv", "Close\n1\n2\n3\n");
+  const std::string file = csv("p.csv", closes({1, 2, 3}));
   const struct {
     std::vector<std::string> args;
     const char* message;
@@ -107,6 +116,19 @@ TEST_F(OrvactlTest, StatusSolversAndStopWithTheRealServer) {
   EXPECT_EQ(elsewhere.exit_code, 1);
   EXPECT_EQ(elsewhere.out, "no server answers at http://localhost:18042\n");
 
+  // An address without a host reaches no server, and never the standard streams: nothing but
+  // the answer is printed, and nothing stops.
+  for (const char* address : {"", "http://", "http://:18041"}) {
+    SCOPED_TRACE(std::string("address '") + address + "'");
+    const ProgramRun nowhere = orvactl({"--address", address, "status"});
+    EXPECT_EQ(nowhere.exit_code, 1);
+    EXPECT_EQ(nowhere.out, std::string("no server answers at ") + address + "\n");
+    const ProgramRun no_stop = orvactl({"--address", address, "stop"});
+    EXPECT_EQ(no_stop.exit_code, 1);
+    EXPECT_EQ(no_stop.out, "");
+    EXPECT_EQ(no_stop.err, std::string("orvactl: no server answers at ") + address + "\n");
+  }
+
   const ProgramRun solvers = orvactl({"solvers"});
   EXPECT_EQ(solvers.exit_code, 0) << solvers.err;
   EXPECT_TRUE(has(solvers.out, "NAME")) << solvers.out;
@@ -134,7 +156,7 @@ TEST_F(OrvactlTest, SolversStartsTheRegisteredServer) {
 }
 
 TEST_F(OrvactlTest, SolversAndForecastWithNoServerToStartFail) {
-  const std::string file = csv("p.csv", "Close\n1\n2\n3\n");
+  const std::string file = csv("p.csv", closes({1, 2, 3}));
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"solvers"},
         std::vector<std::string>{"forecast", "--solver", "Naive", file}}) {
@@ -177,10 +199,26 @@ TEST_F(OrvactlForecastTest, TheChosenColumnIsFoundByNameInAnyCaseAndOrder) {
        "Date,Open,Close\n2024-01-01,1,10\n2024-01-02,2,11\n2024-01-03,3,12\n",
        {},
        "[10,11,12]"},
-      {"any case", "DATE,OPEN,close\nd,1,10\nd,2,11\nd,3,12\n", {}, "[10,11,12]"},
-      {"another column", "close,Open\n10,1\n11,2\n12,3\n", {"--column", "open"}, "[1,2,3]"},
+      {"any case",
+       "DATE,OPEN,close\n2024-01-01,1,10\n2024-01-02,2,11\n2024-01-03,3,12\n",
+       {},
+       "[10,11,12]"},
+      {"another column",
+       "close,Open,date\n10,1,20240101\n11,2,20240102\n12,3,20240103\n",
+       {"--column", "open"},
+       "[1,2,3]"},
+      {"a column named with spaces",
+       "Date,Close,Adj Close\n2024-01-01,1,10\n2024-01-02,2,11\n2024-01-03,3,12\n",
+       {"--column", "adj close"},
+       "[10,11,12]"},
+      // The common download format: the forecast starts from the newest price, not the oldest.
+      {"newest first is put in date order",
+       "Date,Close\n2024-01-03,12\n2024-01-02,11\n2024-01-01,10\n",
+       {},
+       "[10,11,12]"},
       {"CRLF, quotes, blanks, BOM",
-       "\xEF\xBB\xBF\"Date\",\"Close\"\r\n\"d\", 10.5 \r\n\r\nd,\"11\"\r\nd,1.2e1\r\n",
+       "\xEF\xBB\xBF\"Date\",\"Close\"\r\n\"2024-01-01\", 10.5 \r\n\r\n2024-01-02,\"11\"\r\n"
+       "2024-01-03,1.2e1\r\n",
        {},
        "[10.5,11,12]"},
   };
@@ -197,8 +235,22 @@ TEST_F(OrvactlForecastTest, TheChosenColumnIsFoundByNameInAnyCaseAndOrder) {
   }
 }
 
+// The server's names are case-sensitive; a person's typing need not be.
+TEST_F(OrvactlForecastTest, TheSolverIsNamedInAnyLetterCase) {
+  const std::string file = csv("p.csv", closes({1, 2, 3}));
+  for (const char* typed : {"Alpha", "alpha", "ALPHA", "aLpHa"}) {
+    SCOPED_TRACE(typed);
+    env_.clear_fake_log();
+    const ProgramRun run = orvactl({"forecast", "--solver", typed, file});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "step,forecast,variance\n1,2.5,2.5\n");
+    EXPECT_TRUE(has(env_.read_fake_log(), "NXSolverCalculateForecasts \"Alpha\""))
+        << env_.read_fake_log();
+  }
+}
+
 TEST_F(OrvactlForecastTest, HorizonAndFittedRowsShapeTheOutput) {
-  const std::string file = csv("p.csv", "Close\n1\n2\n3\n4\n");
+  const std::string file = csv("p.csv", closes({1, 2, 3, 4}));
 
   const ProgramRun three = orvactl({"forecast", "--solver", "Alpha", "--horizon", "3", file});
   EXPECT_EQ(three.exit_code, 0) << three.err;
@@ -219,23 +271,36 @@ TEST_F(OrvactlForecastTest, ProblemsWithTheFileOrTheSolverFailWithAMessage) {
     std::vector<std::string> extra;
     std::string message;
   } cases[] = {
+      // The same messages as orva-chart's for the same faults.
       {"no such column",
-       "Date,Open\nd,1\n",
+       "Date,Open\n2024-01-01,1\n",
        {},
-       "no column named 'Close' (the header has: Date, Open)"},
+       "p.csv:1: the header has no Close column (it must name Date and Close)"},
+      {"no Date column", "Close\n1\n2\n3\n", {}, "p.csv:1: the header has no Date column"},
+      {"two Close columns",
+       "Date,Close,Open,close\n2024-01-01,1,2,3\n",
+       {},
+       "p.csv:1: the header names the Close column twice"},
       {"not a number",
-       "Date,Close\nd,1\nd,null\nd,3\n",
+       "Date,Close\n2024-01-01,1\n2024-01-02,null\n2024-01-03,3\n",
        {},
-       "p.csv:3: the Close value 'null' is not a number"},
-      {"missing cell", "Date,Close\nd,1\nd\n", {}, "p.csv:3: the Close value '' is not a number"},
-      {"empty file", "", {}, "p.csv: the file is empty"},
+       "p.csv:3: \"null\" in the Close column is not a number"},
+      {"missing cell",
+       "Date,Close\n2024-01-01,1\n2024-01-02\n",
+       {},
+       "p.csv:3: 1 fields where the header has 2"},
+      {"out of order",
+       "Date,Close\n2024-01-01,1\n2024-01-03,2\n2024-01-02,3\n",
+       {},
+       "p.csv:4: \"2024-01-02\" is out of order (the rows run oldest first)"},
+      {"empty file", "", {}, "p.csv:1: the file is empty"},
       {"unknown solver",
-       "Close\n1\n2\n3\n",
+       closes({1, 2, 3}),
        {"--solver", "Beta"},
        "the server has no solver 'Beta' ('orvactl solvers' lists them)"},
-      {"too few values", "Close\n1\n2\n", {}, "'Alpha' takes 3 to 100 values; the Close column of"},
+      {"too few values", closes({1, 2}), {}, "'Alpha' takes 3 to 100 values; the Close column of"},
       {"horizon too long",
-       "Close\n1\n2\n3\n",
+       closes({1, 2, 3}),
        {"--horizon", "21"},
        "'Alpha' forecasts 1 to 20 steps, not 21"},
   };
@@ -253,7 +318,7 @@ TEST_F(OrvactlForecastTest, ProblemsWithTheFileOrTheSolverFailWithAMessage) {
   const ProgramRun missing =
       orvactl({"forecast", "--solver", "Alpha", env_.root().file("none.csv")});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_TRUE(has(missing.err, "none.csv: cannot open the file")) << missing.err;
+  EXPECT_TRUE(has(missing.err, "none.csv: cannot be read (")) << missing.err;
 }
 
 TEST_F(OrvactlForecastTest, ASolverThatFailsIsReported) {
@@ -263,7 +328,7 @@ TEST_F(OrvactlForecastTest, ASolverThatFailsIsReported) {
   ASSERT_TRUE(server_->listening());
 
   const ProgramRun run =
-      orvactl({"forecast", "--solver", "Alpha", csv("p.csv", "Close\n1\n2\n3\n")});
+      orvactl({"forecast", "--solver", "Alpha", csv("p.csv", closes({1, 2, 3}))});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "orvactl: 'Alpha' could not forecast this series\n");
   EXPECT_EQ(run.out, "");

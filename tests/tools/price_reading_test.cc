@@ -198,7 +198,62 @@ TEST_F(EndlessFile, OrvaChartStopsAtTheBadLine) {
 
 TEST_F(EndlessFile, OrvactlStopsAtTheBadLine) {
   expect_stops("bin/orvactl", {"forecast", "--solver", "Naive", path_},
-               ":14: the Close value '\\x1B[31mred" + std::string(52, 'x') + "...' is not");
+               ":14: \"\\x1B[31mred" + std::string(52, 'x') + "...\" in the Close column");
+}
+
+// What is not a price file ends either tool with exit code 1 and its message, never with an abort
+// or a wait for ever; both say the same.
+TEST(NotAPriceFile, EitherToolFailsWithAMessage) {
+  UserEnv env;
+  const std::string folder = env.root().file("a folder");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string empty = env.root().file("empty.csv");
+  write_file(empty, "");
+  const std::string unreadable = env.root().file("unreadable.csv");
+  write_file(unreadable, kHeader + "2016-01-01,1,2,0.5,1.5,100\n");
+  ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
+  const std::string pipe = env.root().file("no writer");  // nothing ever writes to it
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // Permissions do not bind the superuser: then the tools run as an unprivileged user, for whom
+  // the file (and the private folder that holds it) cannot be read.
+  const bool root = geteuid() == 0;
+
+  const struct {
+    const char* what;
+    std::string path;
+    std::string message;
+    bool as_other_user = false;
+  } cases[] = {
+      {"a folder", folder, folder + ": is a folder, not a price file"},
+      {"an empty file", empty, empty + ":1: the file is empty; expected a header naming Date"},
+      {"a file without read permission", unreadable,
+       unreadable + ": cannot be read (Permission denied)", root},
+      {"a named pipe without a writer", pipe,
+       pipe + ": nothing was written to this pipe within 10 seconds"},
+  };
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+  } tools[] = {
+      {"orvactl", {"forecast", "--solver", "Naive"}},
+      {"orva-chart", {"--solver", "Naive"}},
+  };
+  for (const auto& c : cases) {
+    for (const auto& tool : tools) {
+      SCOPED_TRACE(std::string(tool.program) + " with " + c.what);
+      std::string program = build_path(std::string("bin/") + tool.program);
+      std::vector<std::string> args = tool.args;
+      args.push_back(c.path);
+      if (c.as_other_user) {
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+        program = "/usr/bin/setpriv";
+      }
+      const ProgramRun run = run_program(program, args, env.environment(), 60);
+      EXPECT_EQ(run.exit_code, 1) << run.err;
+      EXPECT_EQ(run.err.rfind(std::string(tool.program) + ": " + c.message, 0), 0u) << run.err;
+      EXPECT_EQ(run.out, "");
+    }
+  }
 }
 
 }  // namespace

@@ -41,10 +41,11 @@ BacktestReport backtest_report(const ForecastResult& r) {
   double abs_sum = 0, square_sum = 0, naive_sum = 0, pct_sum = 0, spct_sum = 0;
   int pct_bars = 0, spct_bars = 0, hits = 0;
   const long first = std::max(1L, static_cast<long>(r.first));
-  for (long i = first; i <= r.last && i < static_cast<long>(p.size()); ++i) {
+  for (long i = first; i < static_cast<long>(p.size()); ++i) {
+    if (!r.has_forecast_for(static_cast<size_t>(i))) continue;
     const double actual = p.close[static_cast<size_t>(i)];
     const double before = p.close[static_cast<size_t>(i - 1)];
-    const double forecast = r.forecast[static_cast<size_t>(i)];
+    const double forecast = r.forecast_for(static_cast<size_t>(i));
     const double error = actual - forecast;
     ++out.bars;
     abs_sum += std::fabs(error);
@@ -59,10 +60,10 @@ BacktestReport backtest_report(const ForecastResult& r) {
       spct_sum += 200 * std::fabs(error) / scale;
       ++spct_bars;
     }
-    const double move = actual - before;
-    if (move != 0) {
-      ++out.direction_bars;
-      if ((forecast - before) * move > 0) ++hits;
+    const double call = forecast - before;
+    if (call != 0) {
+      ++out.called_bars;
+      if (call * (actual - before) > 0) ++hits;
     }
   }
   out.mae = mean(abs_sum, out.bars);
@@ -70,20 +71,22 @@ BacktestReport backtest_report(const ForecastResult& r) {
   out.mape = mean(pct_sum, pct_bars);
   out.smape = mean(spct_sum, spct_bars);
   out.mase = naive_sum > 0 ? abs_sum / naive_sum : kNone;
-  out.direction = mean(100.0 * hits, out.direction_bars);
+  out.called = mean(100.0 * out.called_bars, out.bars);
+  out.hit_rate = mean(100.0 * hits, out.called_bars);
   return out;
 }
 
 std::string report_line(const BacktestReport& b) {
   return "MAE " + shown(b.mae) + ", RMSE " + shown(b.rmse) + ", MAPE " + shown(b.mape, "%") +
-         ", sMAPE " + shown(b.smape, "%") + ", MASE " + shown(b.mase) + ", direction " +
-         shown(b.direction, "%") + " right (of " + std::to_string(b.direction_bars) + " moves)";
+         ", sMAPE " + shown(b.smape, "%") + ", MASE " + shown(b.mase) + ", direction called on " +
+         shown(b.called, "%") + " of bars, right on " + shown(b.hit_rate, "%") + " of those (" +
+         std::to_string(b.called_bars) + ")";
 }
 
 std::string report_csv(const ForecastResult& r, const BacktestReport& b) {
   const PriceSeries& p = *r.prices;
   const bool any = r.first <= r.last && r.first >= 0 && static_cast<size_t>(r.last) < p.size();
-  std::string text = "Security,Solver,First,Last,Bars,MAE,RMSE,MAPE,sMAPE,MASE,Direction\n";
+  std::string text = "Security,Solver,First,Last,Bars,MAE,RMSE,MAPE,sMAPE,MASE,Called,HitRate\n";
   text += csv_field(r.security) + "," + csv_field(r.solver) + ",";
   if (any) {
     text +=
@@ -93,8 +96,8 @@ std::string report_csv(const ForecastResult& r, const BacktestReport& b) {
     text += ",";
   }
   text += "," + std::to_string(b.bars) + "," + number(b.mae) + "," + number(b.rmse) + "," +
-          number(b.mape) + "," + number(b.smape) + "," + number(b.mase) + "," +
-          number(b.direction) + "\n";
+          number(b.mape) + "," + number(b.smape) + "," + number(b.mase) + "," + number(b.called) +
+          "," + number(b.hit_rate) + "\n";
   return text;
 }
 

@@ -16,9 +16,12 @@ std::string number(float v) {
 std::string csv_text(const ForecastResult& r) {
   std::string out = "Date,Close,Forecast\n";
   const PriceSeries& p = *r.prices;
-  for (size_t i = 0; i < p.size(); ++i) {
-    out += date_text(p.dates[i], p.times[i]) + "," + number(p.close[i]) + ",";
-    if (r.valid(i)) out += number(r.forecast[i]);
+  for (size_t i = 0; i < r.span(); ++i) {
+    if (i < p.size())
+      out += date_text(p.dates[i], p.times[i]) + "," + number(p.close[i]) + ",";
+    else
+      out += "+" + std::to_string(i - p.size() + 1) + ",,";
+    if (r.has_forecast_for(i)) out += number(r.forecast_for(i));
     out += "\n";
   }
   return out;

@@ -1,4 +1,6 @@
-// The result as CSV: Date, Close, Forecast; the forecast is blank outside the valid range.
+// The result as CSV: Date, Close, Forecast. In both passes a row's Forecast is the forecast for
+// that row's bar (blank where there is none); the forecasts beyond the data have rows of their
+// own after the last bar, dated "+1", "+2", ... (bars after the last date) with a blank Close.
 #ifndef ORVA_TOOLS_ORVA_CHART_CSV_OUTPUT_H
 #define ORVA_TOOLS_ORVA_CHART_CSV_OUTPUT_H
 

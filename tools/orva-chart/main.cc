@@ -2,10 +2,12 @@
 // without one. See help_text() for the command line.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/common/name_choice.h"
 #include "tools/orva-chart/backtest_report.h"
 #include "tools/orva-chart/chart_records.h"
 #include "tools/orva-chart/csv_output.h"
@@ -14,6 +16,7 @@
 #include "tools/orva-chart/plugin.h"
 #include "tools/orva-chart/price_file.h"
 #include "tools/orva-chart/progress_line.h"
+#include "tools/orva-chart/solver_outlook.h"
 #include "tools/orva-chart/svg_chart.h"
 
 namespace chart_host {
@@ -122,10 +125,16 @@ int run(const Options& o) {
   if (!function || !indicator || function->args.empty() || function->args[0].type != kMsxCustomArg)
     return failure("the plug-in does not offer " + function_name + " with a custom argument");
 
-  const std::string keyword = keyword_of(o.solver);
-  const CustomString* chosen = nullptr;
-  for (const CustomString& s : function->args[0].strings)
-    if (s.text == keyword && !chosen) chosen = &s;
+  std::string keyword = keyword_of(o.solver);
+  const std::vector<CustomString>& strings = function->args[0].strings;
+  std::vector<std::string> keywords;
+  for (const CustomString& s : strings) keywords.push_back(s.text);
+  const long at = orva_tools::choose_name(keywords, keyword);
+  if (at == orva_tools::kAmbiguousName)
+    return failure("the keyword \"" + keyword +
+                   "\" names several solvers in different letter cases; give it exactly");
+  const CustomString* chosen = at >= 0 ? &strings[static_cast<size_t>(at)] : nullptr;
+  if (chosen) keyword = chosen->text;
   if (!chosen) {
     std::string offered;
     for (const CustomString& s : function->args[0].strings)
@@ -157,6 +166,14 @@ int run(const Options& o) {
   result.security = security_of(o.prices_path);
   result.solver = keyword;
   result.walk_forward = o.walk_forward;
+  // The plain pass puts at each bar the forecast for the bar the forecast length later.
+  SolverOutlook outlook;
+  if (!o.walk_forward && solver_outlook(path, keyword, prices, &outlook)) {
+    result.lead = outlook.forecast_len;
+    result.beyond_variance = outlook.variances;
+  } else if (!o.walk_forward) {
+    result.lead = 1;  // what every predictor of the solver library uses
+  }
 
   const bool csv_to_stdout = o.csv_path == "-" || (o.csv_path.empty() && o.svg_path.empty());
   if (csv_to_stdout) std::fputs(csv_text(result).c_str(), stdout);
@@ -190,8 +207,10 @@ int run(const Options& o) {
 }  // namespace
 }  // namespace chart_host
 
-int main(int argc, char** argv) {
-  using namespace chart_host;
+namespace chart_host {
+namespace {
+
+int run_command_line(int argc, char** argv) {
   Options options;
   std::string error;
   if (!parse_options(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
@@ -207,9 +226,19 @@ int main(int argc, char** argv) {
     case Mode::kRun:
       break;
   }
+  return run(options);
+}
+
+}  // namespace
+}  // namespace chart_host
+
+// No input ends the program without its message: whatever escapes is reported and exits 1.
+int main(int argc, char** argv) {
   try {
-    return run(options);
+    return chart_host::run_command_line(argc, argv);
   } catch (const std::exception& e) {
-    return failure(std::string("unexpected failure: ") + e.what());
+    return chart_host::failure(std::string("unexpected failure: ") + e.what());
+  } catch (...) {
+    return chart_host::failure("unexpected failure");
   }
 }

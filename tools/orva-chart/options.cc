@@ -105,35 +105,41 @@ one of its forecast indicators and writes the result.
                    argument and the custom strings (solver keywords) with their identifiers.
   --solver KEYWORD the solver, by the keyword that --list shows (its name without spaces and
                    hyphens, for example ExponentialSmoothing; spaces and hyphens in KEYWORD are
-                   ignored, so "Exponential Smoothing" works too).
+                   ignored, so "Exponential Smoothing" works too; any letter case).
   --walk-forward   run the walk-forward backtest (OrvaEngineEx) instead of the forecast
                    (OrvaEngine): from the middle of the data on, one calculation per bar on the
                    bars before it only. This makes one server exchange per bar and takes a
                    while; on a terminal the elapsed time is shown meanwhile.
-  --csv OUT.csv    write the result as CSV with the columns Date, Close, Forecast; Forecast is
-                   blank outside the valid range. "-" is standard output. Without --csv and
-                   --svg the CSV goes to standard output.
-  --svg OUT.svg    write a chart of the close and the forecast, with the valid range shaded.
+  --csv OUT.csv    write the result as CSV with the columns Date, Close, Forecast; a row's
+                   Forecast is the forecast for that row's bar (blank where there is none),
+                   and the forecasts beyond the data follow as rows "+1", "+2", ... with a
+                   blank Close. "-" is standard output. Without --csv and --svg the CSV goes
+                   to standard output.
+  --svg OUT.svg    write a chart of the close and the forecast, each forecast at the bar it
+                   forecasts, the one beyond the data with its 95% interval where the solver
+                   gives variances, and the valid range shaded.
   --report REPORT.csv
                    with --walk-forward: write the backtest's error (below) as CSV, one row
                    under the header Security, Solver, First, Last, Bars, MAE, RMSE, MAPE,
-                   sMAPE, MASE, Direction.
+                   sMAPE, MASE, Called, HitRate.
   -h, --help       show this text.
 
-The forecast (OrvaEngine) shows at each bar the solver's output F bars later, F being the
-solver's minimum forecast length: bar j carries the one-step forecast made at bar j, and the last
-bar the forecast beyond the data. The backtest shows at each bar the forecast of a calculation
-that did not see that bar.
+The forecast (OrvaEngine) puts at each bar the solver's output F bars later, F being the
+solver's minimum forecast length: bar j carries the forecast made at bar j for bar j + F, the
+last bar the forecast beyond the data. orva-chart writes and draws each of them at bar j + F,
+the bar it forecasts. The backtest puts at each bar the forecast of a calculation that did not
+see that bar: the bar it forecasts already.
 
 After a backtest, orva-chart prints its error over the valid range (and the chart shows it in
 its margin), over the bars of that range that follow another bar: MAE and RMSE (in price units),
 MAPE and sMAPE (in %), MASE (the MAE over that of the naive forecast, the close of the bar
-before, on the same bars: below 1 is better than naive) and the share of the bars whose close
-moved for which the forecast lay on the side of the move.
+before, on the same bars: below 1 is better than naive), the share of the bars on which the
+forecast called a direction (a forecast equal to the close before calls none), and the hit rate
+among those calls.
 
-PRICES.csv: a header naming Date, Open, High, Low, Close and Volume, and optionally open
-interest (Open Interest, OpenInt or OI), in any order and letter case; other columns are
-ignored. Fields are separated by commas (or semicolons or tabs) and may be quoted. Dates are
+PRICES.csv, read as orvactl reads it: a header naming Date, Open, High, Low, Close and Volume,
+and optionally open interest (Open Interest, OpenInt or OI), in any order and letter case, none
+of them twice; other columns are ignored. Fields are separated by commas (or semicolons or tabs) and may be quoted. Dates are
 YYYY-MM-DD, YYYY/MM/DD, YYYYMMDD or MM/DD/YYYY, optionally with a time (HH:MM[:SS]); rows may
 run oldest or newest first. The solver receives the close first, then open, high, low, volume
 and open interest, as many as it accepts.

@@ -19,13 +19,10 @@ struct PriceSeries {
   std::size_t size() const { return dates.size(); }
 };
 
-// Reads a price file from `in` (the content of the file named `name`). The header names Date, Open,
-// High, Low, Close and Volume, and optionally open interest ("Open Interest", "OpenInt" or "OI"),
-// in any order and letter case; other columns are ignored. Fields are separated by commas (or, when
-// the header has none, semicolons or tabs) and may be quoted. Dates are YYYY-MM-DD, YYYY/MM/DD,
-// YYYYMMDD or MM/DD/YYYY, optionally followed by a time of day. Rows may run oldest or newest
-// first. The text is checked line by line as it is read, and the first malformed line ends the
-// reading: false with "<name>:<line>: <what is wrong>" in *error (a field it quotes is cut).
+// Reads a price file from `in` (the content of the file named `name`) as the common price file
+// reader does (tools/common/price_file.h), with the columns Date, Open, High, Low, Close and
+// Volume, and optionally open interest ("Open Interest", "OpenInt" or "OI"), in any order and
+// letter case; other columns are ignored.
 bool read_price_stream(std::istream& in, const std::string& name, PriceSeries* out,
                        std::string* error);
 

@@ -14,7 +14,10 @@ constexpr double kWidth = 1000, kHeight = 540;
 constexpr double kLeft = 80, kRight = kWidth - 40, kTop = 64, kBottom = kHeight - 104;
 constexpr char kCloseColour[] = "#4a5568";
 constexpr char kForecastColour[] = "#dd6b20";
-constexpr char kBandColour[] = "#feebc8";
+constexpr char kBandColour[] = "#fef6e7";
+constexpr char kIntervalColour[] = "#fbd38d";
+// The width of the central 95 % of a normal distribution, in standard deviations.
+constexpr double kInterval95 = 1.959963984540054;
 
 std::string escaped(const std::string& text) {
   std::string out;
@@ -91,6 +94,90 @@ std::string text_at(double x, double y, const std::string& text, const char* anc
          escaped(text) + "</text>\n";
 }
 
+// The interval of the forecast for bar `bar` beyond the data: its low and high end, when the
+// solver gave its variance.
+bool interval_of(const ForecastResult& r, size_t bar, double* low, double* high) {
+  const size_t n = r.prices->size();
+  if (bar < n || bar - n >= r.beyond_variance.size() || !r.has_forecast_for(bar)) return false;
+  const double half = kInterval95 * std::sqrt(r.beyond_variance[bar - n]);
+  *low = r.forecast_for(bar) - half;
+  *high = r.forecast_for(bar) + half;
+  return true;
+}
+
+// The forecasts beyond the data: the interval as a band that opens from the last close, a marker
+// at each forecast, and a dashed line where the data end.
+std::string beyond_the_data(const ForecastResult& r, const Scale& s) {
+  const PriceSeries& p = *r.prices;
+  const size_t n = p.size();
+  std::string svg;
+  if (n == 0 || r.span() <= n) return svg;
+  const double end_x = s.x(n - 1);
+  svg += "  <line class=\"end-of-data\" x1=\"" + fixed(end_x) + "\" y1=\"" + fixed(kTop) +
+         "\" x2=\"" + fixed(end_x) + "\" y2=\"" + fixed(kBottom) +
+         "\" stroke=\"#a0aec0\" stroke-dasharray=\"4 3\"/>\n";
+  std::string upper, lower;
+  for (size_t bar = n; bar < r.span(); ++bar) {
+    double low = 0, high = 0;
+    if (!interval_of(r, bar, &low, &high)) continue;
+    upper += " " + fixed(s.x(bar)) + "," + fixed(s.y(high));
+    lower = " " + fixed(s.x(bar)) + "," + fixed(s.y(low)) + lower;
+  }
+  if (!upper.empty()) {
+    const std::string start = fixed(end_x) + "," + fixed(s.y(p.close[n - 1]));
+    svg += "  <polygon class=\"interval\" fill=\"" + std::string(kIntervalColour) +
+           "\" fill-opacity=\"0.7\" points=\"" + start + upper + lower + "\"/>\n";
+  }
+  for (size_t bar = n; bar < r.span(); ++bar) {
+    if (!r.has_forecast_for(bar)) continue;
+    double low = 0, high = 0;
+    if (interval_of(r, bar, &low, &high)) {
+      const double x = s.x(bar);
+      for (double y : {s.y(low), s.y(high)})
+        svg += "  <line class=\"interval-end\" x1=\"" + fixed(x - 5) + "\" y1=\"" + fixed(y) +
+               "\" x2=\"" + fixed(x + 5) + "\" y2=\"" + fixed(y) + "\" stroke=\"" +
+               kForecastColour + "\" stroke-width=\"1.2\"/>\n";
+      svg += "  <line class=\"interval-bar\" x1=\"" + fixed(x) + "\" y1=\"" + fixed(s.y(low)) +
+             "\" x2=\"" + fixed(x) + "\" y2=\"" + fixed(s.y(high)) + "\" stroke=\"" +
+             kForecastColour + "\" stroke-width=\"1.2\"/>\n";
+    }
+    svg += "  <circle class=\"forecast-beyond\" cx=\"" + fixed(s.x(bar)) + "\" cy=\"" +
+           fixed(s.y(r.forecast_for(bar))) + "\" r=\"4\" fill=\"" + kForecastColour + "\"/>\n";
+  }
+  return svg;
+}
+
+std::string legend(const ForecastResult& r) {
+  const double ly = kTop - 14;
+  auto swatch = [&](double x, const char* colour) {
+    return "  <line x1=\"" + fixed(x) + "\" y1=\"" + fixed(ly) + "\" x2=\"" + fixed(x + 24) +
+           "\" y2=\"" + fixed(ly) + "\" stroke=\"" + colour + "\" stroke-width=\"2\"/>\n";
+  };
+  std::string svg = swatch(kLeft, kCloseColour) + text_at(kLeft + 30, ly + 4, "Close");
+  svg += swatch(kLeft + 90, kForecastColour);
+  std::string label = "Forecast of each bar, made the bar before";
+  if (r.walk_forward) {
+    const BacktestReport report = backtest_report(r);
+    char mase[48];
+    std::snprintf(mase, sizeof mase, "%.2f", report.mase);
+    label = std::string("Backtest (walk-forward), MASE ") +
+            (std::isnan(report.mase) ? "n/a" : mase) + " against the naive forecast";
+  } else if (r.lead != 1) {
+    label = "Forecast of each bar, made " + std::to_string(r.lead) + " bars before";
+  }
+  svg += text_at(kLeft + 120, ly + 4, label);
+  const double x = kLeft + 560;
+  svg += "  <rect x=\"" + fixed(x) + "\" y=\"" + fixed(ly - 6) +
+         "\" width=\"24\" height=\"12\" fill=\"" + kBandColour + "\"/>\n";
+  svg += text_at(x + 30, ly + 4, "valid range");
+  if (!r.beyond_variance.empty()) {
+    svg += "  <rect x=\"" + fixed(x + 120) + "\" y=\"" + fixed(ly - 6) +
+           "\" width=\"24\" height=\"12\" fill=\"" + kIntervalColour + "\"/>\n";
+    svg += text_at(x + 150, ly + 4, "95% interval");
+  }
+  return svg;
+}
+
 }  // namespace
 
 std::string svg_chart(const ForecastResult& r) {
@@ -99,12 +186,19 @@ std::string svg_chart(const ForecastResult& r) {
   const bool any_valid = r.first <= r.last && r.first >= 0 && static_cast<size_t>(r.last) < n;
 
   double low = HUGE_VAL, high = -HUGE_VAL;
-  for (size_t i = 0; i < n; ++i) {
-    low = std::min(low, static_cast<double>(p.close[i]));
-    high = std::max(high, static_cast<double>(p.close[i]));
-    if (any_valid && r.valid(i)) {
-      low = std::min(low, static_cast<double>(r.forecast[i]));
-      high = std::max(high, static_cast<double>(r.forecast[i]));
+  for (size_t i = 0; i < r.span(); ++i) {
+    if (i < n) {
+      low = std::min(low, static_cast<double>(p.close[i]));
+      high = std::max(high, static_cast<double>(p.close[i]));
+    }
+    if (r.has_forecast_for(i)) {
+      low = std::min(low, static_cast<double>(r.forecast_for(i)));
+      high = std::max(high, static_cast<double>(r.forecast_for(i)));
+    }
+    double band_low = 0, band_high = 0;
+    if (interval_of(r, i, &band_low, &band_high)) {
+      low = std::min(low, band_low);
+      high = std::max(high, band_high);
     }
   }
   if (!(high > low)) {
@@ -112,7 +206,9 @@ std::string svg_chart(const ForecastResult& r) {
     high += 1;
   }
   const double step = nice_step(high - low, 6);
-  Scale s{n, std::floor(low / step) * step, std::ceil(high / step) * step};
+  // Room after the data, so that the forecasts beyond it stand clear of the last close.
+  const size_t room = r.span() > n ? std::max<size_t>(2, n / 25) : 0;
+  Scale s{r.span() + room, std::floor(low / step) * step, std::ceil(high / step) * step};
 
   const std::string what = r.walk_forward ? "walk-forward backtest" : "forecast";
   std::string svg;
@@ -126,8 +222,9 @@ std::string svg_chart(const ForecastResult& r) {
 
   // The valid range, behind everything else.
   if (any_valid) {
-    const double x0 = std::max(kLeft, s.x(static_cast<size_t>(r.first)) - s.half_bar());
-    const double x1 = std::min(kRight, s.x(static_cast<size_t>(r.last)) + s.half_bar());
+    const size_t lead = static_cast<size_t>(r.lead);
+    const double x0 = std::max(kLeft, s.x(static_cast<size_t>(r.first) + lead) - s.half_bar());
+    const double x1 = std::min(kRight, s.x(static_cast<size_t>(r.last) + lead) + s.half_bar());
     svg += "  <rect class=\"valid-range\" x=\"" + fixed(x0) + "\" y=\"" + fixed(kTop) +
            "\" width=\"" + fixed(x1 - x0) + "\" height=\"" + fixed(kBottom - kTop) + "\" fill=\"" +
            kBandColour + "\"/>\n";
@@ -153,51 +250,55 @@ std::string svg_chart(const ForecastResult& r) {
          fixed(kRight - kLeft) + "\" height=\"" + fixed(kBottom - kTop) +
          "\" fill=\"none\" stroke=\"#a0aec0\"/>\n";
 
-  // The forecast under the close, wider, so that both show where they meet.
-  if (any_valid) {
-    std::string points;
-    for (size_t i = static_cast<size_t>(r.first); i <= static_cast<size_t>(r.last); ++i)
-      points += (i > static_cast<size_t>(r.first) ? " " : "") + fixed(s.x(i)) + "," +
-                fixed(s.y(r.forecast[i]));
-    if (r.first == r.last) {
-      svg += "  <circle class=\"forecast\" cx=\"" + fixed(s.x(static_cast<size_t>(r.first))) +
-             "\" cy=\"" + fixed(s.y(r.forecast[static_cast<size_t>(r.first)])) +
-             "\" r=\"3\" fill=\"" + kForecastColour + "\"/>\n";
-    } else {
-      svg += line("forecast", kForecastColour, points, 2.4);
-    }
+  // The forecast at the bar it forecasts, under the close: the close stays visible where the two
+  // lie together (on a near random walk they do, and that is what the eye should see).
+  std::string forecast_points;
+  size_t forecasts = 0;
+  for (size_t i = 0; i < r.span(); ++i) {
+    if (!r.has_forecast_for(i)) continue;
+    forecast_points +=
+        (forecasts++ ? " " : "") + fixed(s.x(i)) + "," + fixed(s.y(r.forecast_for(i)));
+  }
+  svg += beyond_the_data(r, s);
+  if (forecasts == 1 && r.span() == n) {
+    const size_t bar = static_cast<size_t>(r.first) + static_cast<size_t>(r.lead);
+    svg += "  <circle class=\"forecast\" cx=\"" + fixed(s.x(bar)) + "\" cy=\"" +
+           fixed(s.y(r.forecast_for(bar))) + "\" r=\"3\" fill=\"" + kForecastColour + "\"/>\n";
+  } else if (forecasts > 1) {
+    svg += line("forecast", kForecastColour, forecast_points, 1.2);
   }
   std::string points;
   for (size_t i = 0; i < n; ++i)
     points += (i ? " " : "") + fixed(s.x(i)) + "," + fixed(s.y(p.close[i]));
-  svg += line("close", kCloseColour, points, 1.0);
+  svg += line("close", kCloseColour, points, 0.9);
 
   // Legend and the valid range in words.
-  const double ly = kTop - 14;
-  svg += "  <line x1=\"" + fixed(kLeft) + "\" y1=\"" + fixed(ly) + "\" x2=\"" + fixed(kLeft + 24) +
-         "\" y2=\"" + fixed(ly) + "\" stroke=\"" + kCloseColour + "\" stroke-width=\"2\"/>\n";
-  svg += text_at(kLeft + 30, ly + 4, "Close");
-  svg += "  <line x1=\"" + fixed(kLeft + 90) + "\" y1=\"" + fixed(ly) + "\" x2=\"" +
-         fixed(kLeft + 114) + "\" y2=\"" + fixed(ly) + "\" stroke=\"" + kForecastColour +
-         "\" stroke-width=\"2\"/>\n";
-  svg += text_at(kLeft + 120, ly + 4, r.walk_forward ? "Backtest (walk-forward)" : "Forecast");
-  svg += "  <rect x=\"" + fixed(kLeft + 290) + "\" y=\"" + fixed(ly - 6) +
-         "\" width=\"24\" height=\"12\" fill=\"" + kBandColour + "\"/>\n";
-  svg += text_at(kLeft + 320, ly + 4, "valid range");
+  svg += legend(r);
   std::string range_text = "No valid forecast values";
   if (any_valid) {
     range_text = "Valid from " + date_text(p.dates[static_cast<size_t>(r.first)], 0) + " to " +
                  date_text(p.dates[static_cast<size_t>(r.last)], 0) + " (" +
                  std::to_string(r.last - r.first + 1) + " of " + std::to_string(n) + " bars)";
+    if (r.lead > 0) {
+      const size_t bar = static_cast<size_t>(r.last) + static_cast<size_t>(r.lead);
+      const std::string to = bar < n ? date_text(p.dates[bar], 0)
+                                     : std::to_string(bar - n + 1) + " bar(s) after the data";
+      range_text += "; each value drawn at the bar it forecasts, the last one " + to;
+    }
   }
-  svg += text_at(kLeft, kHeight - 44, range_text, "start", 12);
+  svg += text_at(kLeft, kHeight - 58, range_text, "start", 12);
   if (r.walk_forward && any_valid) {
     const BacktestReport report = backtest_report(r);
+    const std::string line = report_line(report);
+    const size_t split = line.find(", direction ");
     svg += "  <g class=\"backtest-report\">\n  " +
-           text_at(kLeft, kHeight - 24,
+           text_at(kLeft, kHeight - 40,
                    "Backtest error over " + std::to_string(report.bars) +
-                       " bars: " + report_line(report),
+                       " bars: " + line.substr(0, split),
                    "start", 12) +
+           "  " +
+           text_at(kLeft, kHeight - 22,
+                   split == std::string::npos ? "" : "D" + line.substr(split + 3), "start", 12) +
            "  </g>\n";
   }
   svg += "</svg>\n";

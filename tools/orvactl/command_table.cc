@@ -21,10 +21,12 @@ const std::vector<Command>& commands() {
        run_solvers},
       {"forecast", "--solver NAME [--column Close] [--horizon H] [--fitted] FILE.csv",
        "forecast one column of a price file; CSV on standard output",
-       "FILE.csv has a header row naming its columns (any letter case, any order) and one\n"
-       "number per row in the chosen column. Starts the registered server when none answers.\n"
+       "FILE.csv is a price file as orva-chart reads it: a header row naming its columns (any\n"
+       "letter case, any order, none twice), a Date column that orders the rows (oldest or\n"
+       "newest first), and a number per row in the chosen column. Starts the registered\n"
+       "server when none answers.\n"
        "\n"
-       "  --solver NAME    a solver as 'orvactl solvers' lists it\n"
+       "  --solver NAME    a solver as 'orvactl solvers' lists it, in any letter case\n"
        "  --column NAME    the column to forecast (default Close)\n"
        "  --horizon H      forecast steps (default: the solver's shortest, at least 1; 0 for\n"
        "                   filters and targets)\n"

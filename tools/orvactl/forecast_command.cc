@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/name_choice.h"
 #include "tools/orvactl/command.h"
 #include "tools/orvactl/link_library.h"
 #include "tools/orvactl/options.h"
@@ -48,7 +49,7 @@ int run_forecast(const Invocation& invocation) {
   if (options.positional.size() != 1)
     return usage_error(
         kName, options.positional.empty() ? "no price file given" : "give exactly one price file");
-  const std::string solver = options.values["solver"];
+  std::string solver = options.values["solver"];
   const std::string column = options.values.count("column") ? options.values["column"] : "Close";
   int horizon = -1;
   if (options.values.count("horizon") && !parse_horizon(options.values["horizon"], &horizon))
@@ -64,8 +65,13 @@ int run_forecast(const Invocation& invocation) {
   if (!link) return failure(error);
   std::vector<std::string> names;
   if (!solver_names(*link, &names, &error)) return failure(error);
-  if (std::find(names.begin(), names.end(), solver) == names.end())
+  const long at = orva_tools::choose_name(names, solver);
+  if (at == orva_tools::kAmbiguousName)
+    return failure("'" + solver +
+                   "' names several solvers in different letter cases; give it exactly");
+  if (at < 0)
     return failure("the server has no solver '" + solver + "' ('orvactl solvers' lists them)");
+  solver = names[static_cast<size_t>(at)];
 
   const char* s = solver.c_str();
   const int longest = link->max_forecast_len(s);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "contract/endpoint.h"
@@ -96,4 +97,14 @@ int main(int argc, char** argv) {
 
 }  // namespace orvactl
 
-int main(int argc, char** argv) { return orvactl::main(argc, argv); }
+// No input ends the program without its message: whatever escapes a command is reported and
+// exits 1.
+int main(int argc, char** argv) {
+  try {
+    return orvactl::main(argc, argv);
+  } catch (const std::exception& e) {
+    return orvactl::failure(std::string("unexpected failure: ") + e.what());
+  } catch (...) {
+    return orvactl::failure("unexpected failure");
+  }
+}

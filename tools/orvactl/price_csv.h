@@ -1,4 +1,4 @@
-// One column of a price file: comma-separated values with a header row.
+// One column of a price file, read as both tools read price files (tools/common/price_file.h).
 #ifndef ORVA_TOOLS_ORVACTL_PRICE_CSV_H
 #define ORVA_TOOLS_ORVACTL_PRICE_CSV_H
 
@@ -7,10 +7,9 @@
 
 namespace orvactl {
 
-// Reads the numbers of column `column` (its header name, letter case aside) from the file at
-// `path`, in file order. Blank lines are skipped; fields may be quoted with double quotes and
-// padded with blanks. False, with a message for people naming the file (and the line) in `error`,
-// when the file cannot be read, has no such column, or a row has no number in it.
+// Reads the numbers of column `column` (named as the price file reader matches names) from the
+// price file at `path`, oldest first. False, with a message for people naming the file (and the
+// line) in `error`, when the file cannot be read, lacks the column or is malformed.
 bool read_price_column(const std::string& path, const std::string& column,
                        std::vector<double>* values, std::string* error);
 

@@ -4,6 +4,7 @@
 
 #include "contract/endpoint.h"
 #include "contract/orva_soap.h"
+#include "contract/standard_streams.h"
 
 namespace orvactl {
 namespace {
@@ -16,6 +17,8 @@ bool ask(ServerCall call, const std::string& address) {
   orva::bind_service_namespaces(names.get(), address.c_str());
   auto context = std::make_unique<struct soap>();
   orva::endpoint_setup(context.get(), names.get());
+  // An address without a host would otherwise send the request to standard output.
+  orva::keep_off_standard_streams(context.get(), names->endpoint);
   bool answer = false;
   const bool ok = call(context.get(), names->endpoint, nullptr, 0, &answer) == SOAP_OK && answer;
   soap_destroy(context.get());

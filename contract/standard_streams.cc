@@ -1,8 +1,8 @@
-#include "client/standard_streams.h"
+#include "contract/standard_streams.h"
 
 #include "stdsoap2.h"
 
-namespace orva::link {
+namespace orva {
 namespace {
 
 // The connect step of an address without a host: the same failure as a refused connection.
@@ -22,4 +22,4 @@ void keep_off_standard_streams(struct soap* ctx, const char* endpoint) {
   ctx->fconnect = ctx->host[0] == '\0' ? refuse_without_host : nullptr;
 }
 
-}  // namespace orva::link
+}  // namespace orva
