@@ -7,9 +7,11 @@
 
 #include "client/exchange.h"
 #include "client/known_exchange.h"
+#include "client/local_endpoint.h"
 #include "client/start_hold_off.h"
 #include "contract/orva_soap.h"
 #include "contract/transfer.h"
+#include "platform/port_holder.h"
 #include "platform/program_launch.h"
 #include "platform/settings_store.h"
 
@@ -24,28 +26,42 @@ constexpr std::chrono::milliseconds kStartWait{1000};
 // its request is the same bytes every time for one endpoint, and the answer usually is too.
 thread_local KnownExchange t_known;
 
+// Whether the server that answered on `exchange` may be the user's own: on this machine the
+// socket that listens on its port must not be another user's, who could read the series sent and
+// answer what they like.
+bool own_server(Exchange& exchange) {
+  const char* endpoint = exchange.endpoint();
+  if (!names_this_machine(endpoint)) return true;
+  const int port = endpoint_port(endpoint);
+  return port < 0 || !port_held_by_another_user(port);
+}
+
 bool ask_is_active(Exchange& exchange) {
   struct soap* ctx = exchange.context();
   bool active = false;
   if (can_ask_known(exchange, t_known)) {
     switch (ask_known(exchange, t_known)) {
       case KnownOutcome::kRepeated:
-        return true;
+        // The same answer as the last time, which may come from another server since.
+        return own_server(exchange);
       case KnownOutcome::kOther:
-        return soap_recv_Orva__Server_IsActive(ctx, &active) == SOAP_OK && active;
+        return soap_recv_Orva__Server_IsActive(ctx, &active) == SOAP_OK && active &&
+               own_server(exchange);
       case KnownOutcome::kFailed:
         return false;
       case KnownOutcome::kUnusable:
         break;
     }
   }
+  bool own = false;
   const int status = call_and_learn(
       exchange,
       [&] {
         return soap_call_Orva__Server_IsActive(ctx, exchange.endpoint(), kSoapAction, 0, &active);
       },
-      [&](int status) { return status == SOAP_OK && active; }, &t_known);
-  return status == SOAP_OK && active;
+      [&](int status) { return own = status == SOAP_OK && active && own_server(exchange); },
+      &t_known);
+  return status == SOAP_OK && own;
 }
 
 }  // namespace

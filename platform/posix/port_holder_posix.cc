@@ -36,11 +36,20 @@ long listener_uid(const char* table, int port) {
   return -1;
 }
 
+long any_listener_uid(int port) {
+  const long uid = listener_uid("/proc/net/tcp", port);
+  return uid >= 0 ? uid : listener_uid("/proc/net/tcp6", port);
+}
+
 }  // namespace
 
+bool port_held_by_another_user(int port) {
+  const long uid = any_listener_uid(port);
+  return uid >= 0 && static_cast<uid_t>(uid) != geteuid();
+}
+
 std::string loopback_port_holder(int port) {
-  long uid = listener_uid("/proc/net/tcp", port);
-  if (uid < 0) uid = listener_uid("/proc/net/tcp6", port);
+  const long uid = any_listener_uid(port);
   if (uid < 0) return {};
   std::vector<char> buffer(16384);
   passwd entry{};

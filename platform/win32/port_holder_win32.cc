@@ -70,7 +70,35 @@ std::string process_user(DWORD pid) {
   return user;
 }
 
+// The user (its security identifier) of a process's token, or empty.
+std::vector<unsigned char> token_user(HANDLE process) {
+  std::vector<unsigned char> info;
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return info;
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  if (size) {
+    info.resize(size);
+    if (!GetTokenInformation(token, TokenUser, info.data(), size, &size)) info.clear();
+  }
+  CloseHandle(token);
+  return info;
+}
+
 }  // namespace
+
+bool port_held_by_another_user(int port) {
+  const DWORD pid = listener_process(port);
+  if (pid == 0) return false;
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return false;
+  const std::vector<unsigned char> theirs = token_user(process);
+  CloseHandle(process);
+  const std::vector<unsigned char> ours = token_user(GetCurrentProcess());
+  if (theirs.empty() || ours.empty()) return false;
+  return !EqualSid(reinterpret_cast<const TOKEN_USER*>(theirs.data())->User.Sid,
+                   reinterpret_cast<const TOKEN_USER*>(ours.data())->User.Sid);
+}
 
 std::string loopback_port_holder(int port) {
   const DWORD pid = listener_process(port);

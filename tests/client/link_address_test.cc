@@ -1,7 +1,10 @@
 // The address functions: the stored address, its set and keep rules, and the liveness check,
 // against the real server and against a listener that records what reaches it.
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "tests/support/link_api.h"
@@ -129,6 +132,27 @@ TEST_F(LinkAddressTest, TheLivenessCheckIsTrueOnlyForAnAnswerOfTrue) {
     ASSERT_TRUE(listener.listening());
     EXPECT_EQ(nx.OrvaServerIsActive(nullptr), c.active);
     EXPECT_EQ(listener.operations(), std::vector<std::string>{"Server-IsActive"});
+  }
+}
+
+// A server on this machine's port that runs as another user (it was there first) is not the
+// user's: it would see the series and answer what it likes. The check finds no server of theirs.
+TEST_F(LinkAddressTest, AServerOfAnotherUserOnThePortIsNoServerOfTheUsers) {
+  if (geteuid() != 0) {
+    std::printf("not checked here (needs root to make a socket of another user)\n");
+    return;
+  }
+  const auto active = soap_answer(
+      "<Orva:Server-IsActiveResponse><bResult>true</bResult></Orva:Server-IsActiveResponse>");
+  for (const bool another_user : {false, true}) {
+    SCOPED_TRACE(another_user ? "another user's" : "the user's own");
+    // A socket belongs to the user that its thread acts as on the file system when it is made.
+    if (another_user) setfsuid(65534);
+    RecordingListener listener([&](const RecordedRequest&) { return active; });
+    if (another_user) setfsuid(0);
+    ASSERT_TRUE(listener.listening());
+    EXPECT_EQ(nx.OrvaServerIsActive(nullptr), !another_user);
+    EXPECT_EQ(nx.OrvaServerIsActive(kDefault), !another_user);
   }
 }
 
