@@ -13,12 +13,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Where the head of an HTTP message ends (after its empty line), or npos while it has not.
-std::size_t head_end(const std::string& bytes) {
-  for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+// Where the head of an HTTP message ends (after its empty line), or npos while it has not; the
+// search starts at *from and leaves it where the next search of more bytes may start.
+std::size_t head_end(const std::string& bytes, std::size_t* from) {
+  for (std::size_t at = bytes.find('\n', *from); at != std::string::npos;
+       at = bytes.find('\n', at + 1)) {
     if (at + 1 < bytes.size() && bytes[at + 1] == '\n') return at + 2;
     if (at + 2 < bytes.size() && bytes[at + 1] == '\r' && bytes[at + 2] == '\n') return at + 3;
   }
+  // A line end in the last two bytes may still begin the empty line.
+  *from = bytes.size() > 2 ? bytes.size() - 2 : 0;
   return std::string::npos;
 }
 
@@ -41,9 +45,16 @@ bool holds(const char* p, const char* end, const char* word) {
 
 }  // namespace
 
-bool Gathering::ready(const Connection& c) {
+bool Gathering::ready(Connection* c) {
+  if (!c->changed) return false;
+  c->changed = false;
+  return judge(c);
+}
+
+bool Gathering::judge(Connection* connection) {
+  const Connection& c = *connection;
   if (c.ended || c.bytes.size() >= kMostBytes) return true;
-  const std::size_t end = head_end(c.bytes);
+  const std::size_t end = head_end(c.bytes, &connection->head_searched);
   if (end == std::string::npos) return false;
   const char* const head = c.bytes.data();
   // Only a POST has a body to wait for.
@@ -84,6 +95,7 @@ bool Gathering::receive(Connection* c) {
     if (got == kSocketFailed) return false;
     if (got == 0) {
       c->ended = true;
+      c->changed = true;
       return true;
     }
     try {
@@ -92,6 +104,7 @@ bool Gathering::receive(Connection* c) {
       return false;
     }
     c->last_byte = Clock::now();
+    c->changed = true;
   }
   return true;
 }
@@ -113,7 +126,7 @@ SOAP_SOCKET Gathering::next(struct soap* soap, const SOAP_SOCKET* listeners, int
     // The request that has come whole first (the connections are kept in their order of arrival).
     for (std::size_t i = 0; i < open_.size(); ++i) {
       Connection& c = open_[i];
-      if (!ready(c)) continue;
+      if (!ready(&c)) continue;
       const SOAP_SOCKET s = c.socket;
       const int length = std::min(*n, c.peer_length);
       std::memcpy(peer, &c.peer, static_cast<std::size_t>(length));
@@ -149,7 +162,7 @@ SOAP_SOCKET Gathering::next(struct soap* soap, const SOAP_SOCKET* listeners, int
     bool* const readable = flags.get();
     int got = 0;
     ready_soon([&] { return (got = socket_poll(handles.data(), total, readable, 0)) != 0; }, check);
-    if (got == 0) got = socket_poll(handles.data(), total, readable, std::max(wait_ms, -1));
+    if (got == 0) got = socket_poll(handles.data(), total, readable, wait_ms);
     if (got < 0) return SOAP_INVALID_SOCKET;
     // What has come on the open connections, before any new one joins them.
     for (std::size_t i = open_.size(); i-- > 0;) {

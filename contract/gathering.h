@@ -50,10 +50,15 @@ class Gathering {
     std::string bytes;
     std::chrono::steady_clock::time_point opened, last_byte;
     bool ended = false;  // the sender closed its side
+    // Where the search for the end of the head goes on (the bytes before hold none), and whether
+    // bytes have come since the request was last judged not ready.
+    std::size_t head_searched = 0;
+    bool changed = true;
   };
 
-  // Whether the request of `c` is ready to be served.
-  static bool ready(const Connection& c);
+  // Whether the request of `c` is ready to be served; judged again only when bytes have come.
+  static bool ready(Connection* c);
+  static bool judge(Connection* c);
   // Receives what has come on `c`; false when the connection failed.
   static bool receive(Connection* c);
   void drop(struct soap* soap, std::size_t i);

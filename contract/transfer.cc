@@ -130,18 +130,21 @@ SOAP_SOCKET socket_of(const struct soap* soap, SOAP_SOCKET preferred) {
   return soap_valid_socket(preferred) ? preferred : soap->socket;
 }
 
+// Takes up to `n` of the bytes handed back to be received again (there are some).
+std::size_t take_again(Transfer* t, char* buffer, std::size_t n) {
+  const std::size_t given = std::min(n, t->again.size() - t->again_at);
+  std::memcpy(buffer, t->again.data() + t->again_at, given);
+  t->again_at += given;
+  if (t->again_at == t->again.size()) {
+    t->again.clear();
+    t->again_at = 0;
+  }
+  return given;
+}
+
 size_t receive_step(struct soap* soap, char* buffer, size_t n) {
   Transfer* t = transfer_of(soap);
-  if (t && t->again_at < t->again.size()) {
-    const size_t given = std::min(n, t->again.size() - t->again_at);
-    std::memcpy(buffer, t->again.data() + t->again_at, given);
-    t->again_at += given;
-    if (t->again_at == t->again.size()) {
-      t->again.clear();
-      t->again_at = 0;
-    }
-    return given;
-  }
+  if (t && t->again_at < t->again.size()) return take_again(t, buffer, n);
   const SOAP_SOCKET sk = socket_of(soap, soap->recvsk);
   if (!t || soap->is || !soap_valid_socket(sk)) return t ? t->toolkit_recv(soap, buffer, n) : 0;
   soap->errnum = 0;
@@ -396,16 +399,10 @@ std::size_t receive_what_has_come(struct soap* ctx, char* buffer, std::size_t n)
   if (!t || !can_receive_again(ctx)) return 0;
   if (t->again_at < t->again.size()) {
     // Bytes that have come already (the start of a request, as the accept step gathered it).
-    const std::size_t given = std::min(n, t->again.size() - t->again_at);
-    std::memcpy(buffer, t->again.data() + t->again_at, given);
-    t->again_at += given;
+    const std::size_t given = take_again(t, buffer, n);
     if (t->record) {
       t->record->add(&t->record->received, buffer, given);
-      if (t->again_at < t->again.size()) t->record->whole = false;  // the rest goes unrecorded
-    }
-    if (t->again_at == t->again.size()) {
-      t->again.clear();
-      t->again_at = 0;
+      if (!t->again.empty()) t->record->whole = false;  // the rest goes unrecorded
     }
     return given;
   }

@@ -30,12 +30,6 @@ long socket_send(SocketHandle s, const char* data, std::size_t n, bool wait, boo
 // with a time limit tries its step without waiting and counts the time left again.
 int socket_wait(SocketHandle s, bool for_send, int timeout_ms);
 
-// Waits until one of the `n` (at most 8) sockets of `s` can receive (a listening socket: has a
-// connection to hand out), for at most `timeout_ms` milliseconds (negative: as long as it takes).
-// The index of such a socket (the lowest when several are), or -1 when the time ran out or the wait
-// failed.
-int socket_wait_first(const SocketHandle* s, int n, int timeout_ms);
-
 // Waits until any of the `n` sockets of `s` can receive (or has failed), for at most `timeout_ms`
 // milliseconds (negative: as long as it takes), and sets readable[i] for each one that can. The
 // number of such sockets, 0 when the time ran out, -1 when the wait itself failed.

@@ -48,17 +48,6 @@ int socket_wait(SocketHandle s, bool for_send, int timeout_ms) {
   return rc > 0 ? 1 : 0;
 }
 
-int socket_wait_first(const SocketHandle* s, int n, int timeout_ms) {
-  constexpr int kMost = 8;
-  pollfd p[kMost];
-  n = n < kMost ? n : kMost;
-  for (int i = 0; i < n; ++i) p[i] = pollfd{static_cast<int>(s[i]), POLLIN, 0};
-  if (poll(p, static_cast<nfds_t>(n), timeout_ms < 0 ? -1 : timeout_ms) <= 0) return -1;
-  for (int i = 0; i < n; ++i)
-    if (p[i].revents) return i;
-  return -1;
-}
-
 int socket_poll(const SocketHandle* s, int n, bool* readable, int timeout_ms) {
   std::vector<pollfd> p(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) p[i] = pollfd{static_cast<int>(s[i]), POLLIN, 0};

@@ -63,17 +63,6 @@ int socket_wait(SocketHandle s, bool for_send, int timeout_ms) {
   return rc > 0 ? 1 : 0;
 }
 
-int socket_wait_first(const SocketHandle* s, int n, int timeout_ms) {
-  fd_set set;
-  FD_ZERO(&set);
-  for (int i = 0; i < n && i < FD_SETSIZE; ++i) FD_SET(static_cast<SOCKET>(s[i]), &set);
-  timeval limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
-  if (select(0, &set, nullptr, nullptr, timeout_ms < 0 ? nullptr : &limit) <= 0) return -1;
-  for (int i = 0; i < n; ++i)
-    if (FD_ISSET(static_cast<SOCKET>(s[i]), &set)) return i;
-  return -1;
-}
-
 int socket_poll(const SocketHandle* s, int n, bool* readable, int timeout_ms) {
   std::vector<WSAPOLLFD> p(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
